@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 Error cliInputError(const QString &message)
 {
@@ -38,13 +39,46 @@ ManagedObject *CliSession::findObject(const QString &entity, const QString &ref)
     return nullptr;
 }
 
-ZTDocument *CliSession::findDocument(const QString &ref)
+ZTDocument *CliSession::findDocument(const QString &ref, const DocumentRefFilter &filter)
 {
-    if (auto *document = dynamic_cast<ZTDocument *>(findObject(QStringLiteral("Document"), ref)))
-        return document;
-    if (ZTDocument *document = m_controller.documentManager().documentWithDocumentID(ref))
-        return document;
-    throw CliInputError{QStringLiteral("Nie ma dokumentu %1.").arg(ref)};
+    static const QRegularExpression storedIdentity(QStringLiteral("^Document/p\\d+$"));
+    if (storedIdentity.match(ref).hasMatch()) {
+        if (auto *document = dynamic_cast<ZTDocument *>(findObject(QStringLiteral("Document"), ref)))
+            return document;
+        throw CliInputError{QStringLiteral("Nie ma dokumentu %1.").arg(ref)};
+    }
+    const QList<ZTDocument *> found =
+        m_controller.documentManager().documentsWithDocumentID(ref, filter.kind, filter.year);
+    if (found.isEmpty())
+        throw CliInputError{QStringLiteral("Nie ma wystawionego dokumentu o numerze %1.").arg(ref)};
+    if (found.size() == 1)
+        return found.first();
+    QStringList lines;
+    for (const ZTDocument *document : found)
+        lines << QStringLiteral("%1 nr %2 z %3 (--kind %4 --year %5)")
+                     .arg(document->titelizeDocumentKind(), document->documentID(),
+                          document->issueDate().toLocalTime().date().toString(Qt::ISODate))
+                     .arg(document->documentKind().value_or(0))
+                     .arg(document->issueDate().toLocalTime().date().year());
+    throw CliInputError{QStringLiteral("Numer %1 noszą różne dokumenty; wskaż jeden z nich opcjami --kind i --year: %2.")
+                            .arg(ref, lines.join(QStringLiteral("; ")))};
+}
+
+bool takeDocumentRefFilter(QStringList &args, DocumentRefFilter &filter)
+{
+    const auto take = [&args](const QString &option, std::optional<int> &value) {
+        const qsizetype at = args.indexOf(option);
+        if (at < 0)
+            return true;
+        bool ok = false;
+        const int number = at + 1 < args.size() ? args.at(at + 1).toInt(&ok) : 0;
+        if (!ok)
+            return false;
+        value = number;
+        args.remove(at, 2);
+        return true;
+    };
+    return take(QStringLiteral("--kind"), filter.kind) && take(QStringLiteral("--year"), filter.year);
 }
 
 bool CliSession::save(Error &error)

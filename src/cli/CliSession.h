@@ -24,6 +24,15 @@ struct CliInputError
 
 Error cliInputError(const QString &message);
 
+// "--kind K" and "--year Y" after a document's number: which of the documents carrying it.
+struct DocumentRefFilter
+{
+    std::optional<int> kind;
+    std::optional<int> year;
+};
+// Takes the two options out of the arguments; false when a value is not a number.
+bool takeDocumentRefFilter(QStringList &args, DocumentRefFilter &filter);
+
 // The active company opened as the window opens it.
 class CliSession
 {
@@ -33,10 +42,12 @@ public:
     ZTAppController &controller() { return m_controller; }
     ManagedObjectContext &context() { return *m_context; }
 
-    // A stored identity ("Entity/p12" or "p12" or "12") of the entity; else, for documents, an
-    // issued document's number. Throws CliInputError when there is none.
+    // A stored identity ("Entity/p12" or "p12" or "12") of the entity, or null.
     ManagedObject *findObject(const QString &entity, const QString &ref);
-    ZTDocument *findDocument(const QString &ref);
+    // "Document/p12" is a stored identity; anything else is the number of an issued document,
+    // narrowed by kind and year when given. A number that several documents carry is refused
+    // with the list of them, as is a REF that names none (CliInputError).
+    ZTDocument *findDocument(const QString &ref, const DocumentRefFilter &filter = {});
 
     // The window's save: synchronous, and a failure leaves nothing half-saved.
     bool save(Error &error);

@@ -15,7 +15,9 @@
 #include "model/ZTPartyManagers.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
+#include "model/ZTSettlementItem.h"
 #include "model/ZTVatRateWithDescription.h"
+#include "model/ZTVatRatesManager.h"
 #include "numbering/ZTDocumentSmartSequencer.h"
 #include "platform/SettingsStore.h"
 #include "platform/ManagedObjectContext.h"
@@ -88,6 +90,14 @@ QJsonValue partyJson(const ManagedObject *party)
     return object;
 }
 
+// The row as printed: in grosze, net + VAT = gross.
+QJsonObject statedJson(const ZTStatedAmounts &stated)
+{
+    return {{QStringLiteral("netValue"), stated.net.toString()},
+            {QStringLiteral("vatValue"), stated.vat.toString()},
+            {QStringLiteral("grossValue"), stated.gross.toString()}};
+}
+
 QJsonObject itemJson(const ZTDocumentItem *item)
 {
     return {{QStringLiteral("position"), item->position() ? QJsonValue(*item->position()) : QJsonValue()},
@@ -104,7 +114,8 @@ QJsonObject itemJson(const ZTDocumentItem *item)
             {QStringLiteral("netValue"), decimalJson(item->netValue())},
             {QStringLiteral("vatValue"), decimalJson(item->vatValue())},
             {QStringLiteral("grossValue"), decimalJson(item->grossValue())},
-            {QStringLiteral("advancePart"), item->advancePart()}};
+            {QStringLiteral("advancePart"), item->advancePart()},
+            {QStringLiteral("stated"), statedJson(item->statedAmounts())}};
 }
 
 QJsonArray summaryJson(const ZTDocumentVatRateSummary &summary)
@@ -159,7 +170,27 @@ QJsonObject documentJson(ZTDocument *document)
         {QStringLiteral("childRef"), refJson(document->childDocument())},
         {QStringLiteral("documentDueCalendarEventUid"), textJson(document->documentDueCalendarEventUid())},
     };
+    if (document->isMarginInvoice()) {
+        QJsonArray purchases;
+        for (const ZTSettlementItem *item : document->positionedSettlementItems())
+            purchases.append(QJsonObject{{QStringLiteral("position"), item->position() ? QJsonValue(*item->position()) : QJsonValue()},
+                                         {QStringLiteral("name"), textJson(item->name())},
+                                         {QStringLiteral("description"), textJson(item->itemDescription())},
+                                         {QStringLiteral("purchaseInvoice"), textJson(item->purchaseInvoice())},
+                                         {QStringLiteral("grossValue"), decimalJson(item->grossValue())}});
+        const ZTDocument::MarginSettlement settlement = document->marginSettlement();
+        object.insert(QStringLiteral("marginInvoiceProcedure"), textJson(document->marginInvoiceProcedure()));
+        object.insert(QStringLiteral("settlementItems"), purchases);
+        object.insert(QStringLiteral("marginSettlement"),
+                      QJsonObject{{QStringLiteral("purchaseTotal"), settlement.purchaseTotal.toString()},
+                                  {QStringLiteral("margin"), settlement.margin.toString()},
+                                  {QStringLiteral("rate"), settlement.rate.toString()},
+                                  {QStringLiteral("marginVat"), settlement.marginVat.toString()}});
+    }
     if (document->isCorrectiveInvoice()) {
+        object.insert(QStringLiteral("issueReason"), textJson(document->issueReason()));
+        object.insert(QStringLiteral("originalVatSummary"), summaryJson(document->originalVatSummary()));
+        object.insert(QStringLiteral("differenceVatSummary"), summaryJson(document->correctiveDifferenceVatSummary()));
         object.insert(QStringLiteral("originalDocumentID"), textJson(document->originalDocumentID()));
         object.insert(QStringLiteral("originalTotalNetValue"), decimalJson(document->originalTotalNetValue()));
         object.insert(QStringLiteral("originalTotalVatValue"), decimalJson(document->originalTotalVatValue()));
@@ -206,6 +237,18 @@ QDateTime dateField(const QJsonObject &object, const QString &key)
     return QDateTime(date, QTime(12, 0));
 }
 
+// The line's rate: a rate of the company's list or a fraction (see ZTVatRatesManager).
+ZTVatRateWithDescription rateField(const QJsonObject &fields, int index)
+{
+    const QJsonValue value = fields.value(QStringLiteral("vatRate"));
+    const QString text = value.isDouble() ? QString::number(value.toDouble(), 'g', 15) : value.toString();
+    Error error;
+    const std::optional<ZTVatRateWithDescription> rate = ZTVatRatesManager::sharedInstance().rateForText(text, error);
+    if (!rate)
+        throw InputError{QStringLiteral("Pozycja %1: %2").arg(index).arg(error.message())};
+    return *rate;
+}
+
 void applyParty(ManagedObject *party, const QJsonObject &fields)
 {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
@@ -219,7 +262,7 @@ void applyParty(ManagedObject *party, const QJsonObject &fields)
 
 void applyItems(ZTDocument *document, const QJsonArray &items)
 {
-    for (ZTDocumentItem *old : document->availableItems())
+    for (ZTDocumentItem *old : document->editableItems())
         document->deleteItem(old);
     int index = 0;
     for (const QJsonValue &value : items) {
@@ -249,8 +292,7 @@ void applyItems(ZTDocument *document, const QJsonArray &items)
                 net = item->slotNetPrice(slot);
         }
         if (fields.contains(QStringLiteral("vatRate")))
-            item->setVatRateWithDescription(
-                ZTVatRateWithDescription::fromText(fields.value(QStringLiteral("vatRate")).toString()));
+            item->setVatRateWithDescription(rateField(fields, index));
         item->setQuantity(decimalField(fields, QStringLiteral("quantity")).value_or(Decimal(1)));
         if (fields.contains(QStringLiteral("discount")))
             item->setDiscount(decimalField(fields, QStringLiteral("discount")));
@@ -288,8 +330,7 @@ void applyCorrectedItems(ZTDocument *document, const QJsonArray &items)
         if (fields.contains(QStringLiteral("name")))
             item->setName(fields.value(QStringLiteral("name")).toString());
         if (fields.contains(QStringLiteral("vatRate")))
-            item->setVatRateWithDescription(
-                ZTVatRateWithDescription::fromText(fields.value(QStringLiteral("vatRate")).toString()));
+            item->setVatRateWithDescription(rateField(fields, index));
         if (fields.contains(QStringLiteral("quantity")))
             item->setQuantity(decimalField(fields, QStringLiteral("quantity")).value_or(Decimal(0)));
         if (fields.contains(QStringLiteral("discount")))
@@ -304,6 +345,41 @@ void applyCorrectedItems(ZTDocument *document, const QJsonArray &items)
             item->setNetPriceWithGrossBaseMarker({decimalField(fields, QStringLiteral("netPrice")), true});
     }
     document->recalculateDifferences();
+}
+
+// A procedure by its code ("towaryuzywane") or its name ("Towary używane").
+void applyMarginProcedure(ZTDocument *document, const QString &text)
+{
+    if (!document->isMarginInvoice())
+        throw InputError{QStringLiteral("Procedurę marży podaje się tylko na fakturze marży.")};
+    const QMap<QString, QString> procedures = ZTSeller::marginProcedures();
+    const QString code = procedures.value(text, text);
+    if (!document->chooseMarginProcedure(code))
+        throw InputError{QStringLiteral("Nieznana procedura marży „%1”. Dostępne: %2.")
+                             .arg(text, procedures.values().join(QStringLiteral(", ")))};
+}
+
+// The purchases behind a margin invoice, replacing those it had, in the order given.
+void applySettlementItems(ZTDocument *document, const QJsonArray &items)
+{
+    for (ZTSettlementItem *old : document->positionedSettlementItems())
+        document->deleteSettlementItem(old);
+    int index = 0;
+    for (const QJsonValue &value : items) {
+        ++index;
+        const QJsonObject fields = value.toObject();
+        if (!value.isObject())
+            throw InputError{QStringLiteral("Pozycja rozliczenia %1 musi być obiektem.").arg(index)};
+        const std::optional<Decimal> gross = decimalField(fields, QStringLiteral("grossValue"));
+        if (!gross)
+            throw InputError{QStringLiteral("Pozycja rozliczenia %1 nie ma wartości zakupu brutto („grossValue”).").arg(index)};
+        ZTSettlementItem *item = document->addNewSettlementItem();
+        item->setPosition(index);
+        item->setName(fields.value(QStringLiteral("name")).toString());
+        item->setItemDescription(fields.value(QStringLiteral("description")).toString());
+        item->setPurchaseInvoice(fields.value(QStringLiteral("purchaseInvoice")).toString());
+        item->setGrossValue(gross);
+    }
 }
 
 void applyDescription(ZTDocument *document, const QJsonObject &description, CliSession &session)
@@ -362,6 +438,21 @@ void applyDescription(ZTDocument *document, const QJsonObject &description, CliS
             throw InputError{QStringLiteral("Drugi język to 0 (brak) albo 1 (angielski).")};
         document->setDocumentSecondLanguage(language);
     }
+    if (has("issueReason")) {
+        if (!document->isCorrectiveInvoice())
+            throw InputError{QStringLiteral("Przyczynę korekty podaje się tylko na fakturze korygującej.")};
+        document->setIssueReason(description.value(QStringLiteral("issueReason")).toString());
+    }
+    // The procedure before the lines: a new line takes the rate the procedure requires.
+    if (has("marginInvoiceProcedure"))
+        applyMarginProcedure(document, description.value(QStringLiteral("marginInvoiceProcedure")).toString());
+    if (has("settlementItems")) {
+        if (!document->isMarginInvoice())
+            throw InputError{QStringLiteral("Rozliczenie zakupów ma tylko faktura marża.")};
+        if (!description.value(QStringLiteral("settlementItems")).isArray())
+            throw InputError{QStringLiteral("Pole „settlementItems” musi być tablicą pozycji rozliczenia.")};
+        applySettlementItems(document, description.value(QStringLiteral("settlementItems")).toArray());
+    }
     if (has("items")) {
         if (!description.value(QStringLiteral("items")).isArray())
             throw InputError{QStringLiteral("Pole „items” musi być tablicą pozycji.")};
@@ -409,12 +500,13 @@ CliResult set(const QStringList &arguments)
 {
     QStringList args = arguments;
     QString path;
-    if (!takeJsonOption(args, path) || args.size() != 1)
+    DocumentRefFilter filter;
+    if (!takeJsonOption(args, path) || !takeDocumentRefFilter(args, filter) || args.size() != 1)
         return CliResult::badUsage();
     return cliGuarded([&] {
         const QJsonObject description = readDescription(path);
         CliSession session;
-        ZTDocument *document = session.findDocument(args.first());
+        ZTDocument *document = session.findDocument(args.first(), filter);
         if (description.contains(QStringLiteral("kind")))
             document->setValidDocumentKind(description.value(QStringLiteral("kind")).toInt(0));
         applyDescription(document, description, session);
@@ -422,13 +514,17 @@ CliResult set(const QStringList &arguments)
     });
 }
 
-CliResult show(const QStringList &args)
+CliResult show(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    DocumentRefFilter filter;
+    if (!takeDocumentRefFilter(args, filter))
+        return CliResult::badUsage(QStringLiteral("--kind and --year need a number"));
     if (args.size() != 1)
         return CliResult::badUsage();
     return cliGuarded([&] {
         CliSession session;
-        return CliResult::ok(documentJson(session.findDocument(args.first())));
+        return CliResult::ok(documentJson(session.findDocument(args.first(), filter)));
     });
 }
 
@@ -482,8 +578,12 @@ CliResult list(const QStringList &args)
     });
 }
 
-CliResult derive(const QStringList &args)
+CliResult derive(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    DocumentRefFilter filter;
+    if (!takeDocumentRefFilter(args, filter))
+        return CliResult::badUsage(QStringLiteral("--kind and --year need a number"));
     if (args.size() != 3 || args.at(1) != QStringLiteral("--as"))
         return CliResult::badUsage();
     const QString as = args.at(2);
@@ -494,7 +594,7 @@ CliResult derive(const QStringList &args)
         return CliResult::badUsage(QStringLiteral("--as takes one of %1").arg(ways.join(QStringLiteral(", "))));
     return cliGuarded([&] {
         CliSession session;
-        ZTDocument *source = session.findDocument(args.first());
+        ZTDocument *source = session.findDocument(args.first(), filter);
         if (as != QStringLiteral("copy") && source->isDraft())
             throw InputError{QStringLiteral("Z wersji roboczej można zrobić tylko kopię.")};
         ZTDocument *draft = nullptr;
@@ -522,13 +622,17 @@ CliResult derive(const QStringList &args)
     });
 }
 
-CliResult issue(const QStringList &args)
+CliResult issue(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    DocumentRefFilter filter;
+    if (!takeDocumentRefFilter(args, filter))
+        return CliResult::badUsage(QStringLiteral("--kind and --year need a number"));
     if (args.size() != 1)
         return CliResult::badUsage();
     return cliGuarded([&] {
         CliSession session;
-        ZTDocument *document = session.findDocument(args.first());
+        ZTDocument *document = session.findDocument(args.first(), filter);
         if (!document->isDraft())
             throw InputError{QStringLiteral("Dokument %1 jest już wystawiony.").arg(document->documentID())};
         // A taken number only warns, as the window's question does; the CLI goes on.
@@ -549,8 +653,12 @@ CliResult issue(const QStringList &args)
     });
 }
 
-CliResult mark(const QStringList &args)
+CliResult mark(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    DocumentRefFilter filter;
+    if (!takeDocumentRefFilter(args, filter))
+        return CliResult::badUsage(QStringLiteral("--kind and --year need a number"));
     static const QStringList states{QStringLiteral("paid"), QStringLiteral("unpaid"), QStringLiteral("canceled"),
                                     QStringLiteral("restored")};
     if (args.size() != 2 || !states.contains(args.at(1)))
@@ -558,7 +666,7 @@ CliResult mark(const QStringList &args)
     const QString state = args.at(1);
     return cliGuarded([&] {
         CliSession session;
-        ZTDocument *document = session.findDocument(args.first());
+        ZTDocument *document = session.findDocument(args.first(), filter);
         if (document->isDraft())
             throw InputError{QStringLiteral("Wersji roboczej nie można oznaczyć; najpierw wystaw dokument.")};
         if (state == QStringLiteral("paid")) {
@@ -591,13 +699,17 @@ CliResult mark(const QStringList &args)
     });
 }
 
-CliResult remove(const QStringList &args)
+CliResult remove(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    DocumentRefFilter filter;
+    if (!takeDocumentRefFilter(args, filter))
+        return CliResult::badUsage(QStringLiteral("--kind and --year need a number"));
     if (args.size() != 1)
         return CliResult::badUsage();
     return cliGuarded([&] {
         CliSession session;
-        ZTDocument *document = session.findDocument(args.first());
+        ZTDocument *document = session.findDocument(args.first(), filter);
         const QJsonObject deleted{{QStringLiteral("deleted"), refJson(document)},
                                   {QStringLiteral("documentID"), document->documentID()}};
         // As the list: the event's removal is asked for before the document goes.

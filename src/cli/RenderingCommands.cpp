@@ -21,6 +21,7 @@ namespace {
 struct RenderOptions
 {
     QString ref;
+    DocumentRefFilter filter;
     QString version; // original, copy, both, plain
     QDateTime duplicateDate;
     bool settlements = false;
@@ -29,8 +30,11 @@ struct RenderOptions
 
 // REF --version V [--duplicate-date DATE] [--settlements] [-o PATH]; "" when they are right,
 // else the usage fault.
-QString parseOptions(const QStringList &args, bool forPdf, RenderOptions &options)
+QString parseOptions(const QStringList &arguments, bool forPdf, RenderOptions &options)
 {
+    QStringList args = arguments;
+    if (!takeDocumentRefFilter(args, options.filter))
+        return QStringLiteral("--kind and --year need a number");
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -68,6 +72,9 @@ QString parseOptions(const QStringList &args, bool forPdf, RenderOptions &option
 std::vector<std::unique_ptr<ZTDocumentRepresentation>> representations(ZTDocument *document, const RenderOptions &options)
 {
     std::vector<std::unique_ptr<ZTDocumentRepresentation>> list;
+    Error refused;
+    if (options.duplicateDate.isValid() && !document->validateDuplicateDate(options.duplicateDate, refused))
+        throw CliInputError{refused.message()};
     const auto original = [&] {
         return options.duplicateDate.isValid()
                    ? ZTDocumentRepresentationFactory::duplicateRepresentationForDocument(document, options.duplicateDate)
@@ -100,7 +107,7 @@ CliResult pdf(const QStringList &args)
         return CliResult::badUsage(fault);
     return cliGuarded([&] {
         CliSession session;
-        ZTDocument *document = session.findDocument(options.ref);
+        ZTDocument *document = session.findDocument(options.ref, options.filter);
         if (options.settlements && !document->isMarginInvoice())
             throw CliInputError{QStringLiteral("Rozliczenie marży ma tylko faktura marża.")};
         QList<QByteArray> parts;
@@ -132,7 +139,7 @@ CliResult html(const QStringList &args)
         return CliResult::badUsage(fault);
     return cliGuarded([&] {
         CliSession session;
-        ZTDocument *document = session.findDocument(options.ref);
+        ZTDocument *document = session.findDocument(options.ref, options.filter);
         QStringList pages;
         for (const auto &representation : representations(document, options))
             pages << ZTDocumentRendering::mergedHtml(*representation);

@@ -385,6 +385,8 @@ public:
     bool validateDocumentID(const QVariant &value, Error &error) const;
     bool validateIssuedIn(const QVariant &value, Error &error) const;
     bool validateIssueReason(const QVariant &value, Error &error) const;
+    // A duplicate re-issues the document on a later day: never before its issue date.
+    bool validateDuplicateDate(const QDateTime &date, Error &error) const;
     bool validateTotalGrossValue(const QVariant &value, Error &error) const;
     const ZTPropertyChecks &propertyChecks() const override;
     // Parties, numbering, lines, total and settlement: every step runs and each failure is
@@ -403,6 +405,22 @@ public:
     QList<ZTSettlementItem *> sortedSettlementItems() const;
     // Ordered by position, ascending.
     QList<ZTSettlementItem *> positionedSettlementItems() const;
+    // The lines the user writes: the available ones but a final invoice's deductions of its
+    // advances, which stay when the others are replaced.
+    QList<ZTDocumentItem *> editableItems() const;
+
+    // The margin of a margin invoice as its settlement sheet states it, in grosze.
+    struct MarginSettlement
+    {
+        Decimal purchaseTotal; // Σ of the settlement lines' gross purchase values
+        Decimal margin;        // gross total − purchases
+        Decimal rate;          // the procedure's rate as a fraction
+        Decimal marginVat;     // margin × rate / (1 + rate); none on a margin that is not positive
+    };
+    MarginSettlement marginSettlement() const;
+    // Puts the margin procedure (its code) in use: the rate it requires becomes the document's
+    // margin rate and every line's rate. False for a code that is not a procedure.
+    bool chooseMarginProcedure(const QString &code);
     // ---- end of settlement lines
 
     QList<ZTDocumentItem *> items() const;

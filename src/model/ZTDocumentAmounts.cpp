@@ -110,6 +110,13 @@ QList<ZTDocumentItem *> ZTDocument::availableItems() const
     return isCorrective(*this) ? withSubPosition(lines, ZTDocumentItem::kSubPositionCorrected) : lines;
 }
 
+QList<ZTDocumentItem *> ZTDocument::editableItems() const
+{
+    QList<ZTDocumentItem *> lines = availableItems();
+    lines.removeIf([](const ZTDocumentItem *line) { return line->advancePart(); });
+    return lines;
+}
+
 QList<ZTDocumentItem *> ZTDocument::originalDocumentItems() const
 {
     return withSubPosition(notDeletedItems(), ZTDocumentItem::kSubPositionOriginal);
@@ -208,6 +215,16 @@ void ZTDocument::recalculate()
     setIfChanged(*this, &ZTDocument::setTotalNetValue, totalNetValue(), summary.totalNetValue());
     setIfChanged(*this, &ZTDocument::setTotalVatValue, totalVatValue(), summary.totalVatValue());
     if (corrective) {
+        // The "before" figures of a correction being written are those its original rows
+        // state, in grosze, so that before, after and difference all add up; once issued they
+        // stay as they were stated.
+        if (isDraft()) {
+            const ZTDocumentVatRateSummary original = originalVatSummary();
+            setIfChanged(*this, &ZTDocument::setOriginalTotalGrossValue, originalTotalGrossValue(),
+                         original.totalGrossValue());
+            setIfChanged(*this, &ZTDocument::setOriginalTotalNetValue, originalTotalNetValue(), original.totalNetValue());
+            setIfChanged(*this, &ZTDocument::setOriginalTotalVatValue, originalTotalVatValue(), original.totalVatValue());
+        }
         updateGrossCorrectiveDifference();
         updateNetCorrectiveDifference();
         updateVatCorrectiveDifference();
@@ -243,7 +260,11 @@ ZTDocumentVatRateSummary ZTDocument::vatSummary() const
 
 ZTDocumentVatRateSummary ZTDocument::originalVatSummary() const
 {
-    return ZTDocumentVatRateSummary::summaryForDocumentItems(originalDocumentItems(), grossBasedSummary());
+    // Worked out in the corrected invoice's own direction, so that the "before" rows are the
+    // ones that invoice stated.
+    const bool grossBased = hasValue(QStringLiteral("originalGrossBasedSummary")) ? originalGrossBasedSummary()
+                                                                                 : grossBasedSummary();
+    return ZTDocumentVatRateSummary::summaryForDocumentItems(originalDocumentItems(), grossBased);
 }
 
 ZTDocumentVatRateSummary ZTDocument::correctiveDifferenceVatSummary() const

@@ -86,6 +86,9 @@ void fillSellerFromDefaultTemplate(ZTDocument *draft, int kind)
     ZTSeller *seller = draft->seller();
     seller->updateWithSellerTemplate(*sellerTemplate);
     draft->setIssuedIn(seller->issuesIn());
+    // A margin invoice is issued under its template's procedure, at the rate it requires.
+    if (kind == ZTDocument::kKindMarginInvoice)
+        draft->chooseMarginProcedure(seller->marginInvoiceProcedure());
 }
 
 // 0 − value, empty staying empty.
@@ -282,8 +285,12 @@ void ZTDocument::injectFinalInvoiceItemsWithDocument(ZTDocument *finalDocument,
         const ZTDocumentItem *first = group.first();
         ZTDocumentItem *line = ZTDocumentItem::newItemForDocument(finalDocument);
         ZTProduct *product = products.findWithName(first->name(), first->vatRateWithDescription().storedRate().value_or(Decimal(0)));
+        bool priced = false;
         if (product) {
             line->copyFromProduct(product);
+            // The whole order at the catalogue's price in the final invoice's currency, for the
+            // quantity the advances were taken on.
+            line->setQuantity(first->storedQuantity());
             const struct
             {
                 QString currency;
@@ -294,15 +301,22 @@ void ZTDocument::injectFinalInvoiceItemsWithDocument(ZTDocument *finalDocument,
                          {product->currency3(), product->netPrice3(), product->grossPrice3()}};
             for (const auto &slot : priceSlots) {
                 if (slot.currency == currency) {
+                    priced = slot.net.value_or(Decimal(0)) != Decimal(0) || slot.gross.value_or(Decimal(0)) != Decimal(0);
                     line->setNetPrice(slot.net);
                     line->setGrossPrice(slot.gross);
                     line->setSelectedCurrency(currency);
                     break;
                 }
             }
-        } else {
+        }
+        if (!priced) {
+            // No catalogue price to go by: the line sums up what the advances asked for.
+            ZTProduct *linked = line->baseProduct();
             line->copyValuesFromItem(*first);
+            if (linked)
+                line->setBaseProduct(linked);
             line->setNetPrice(sumOfLines(group, &ZTProduct::storedNetPrice));
+            line->setGrossPrice(sumOfLines(group, &ZTProduct::storedGrossPrice));
             line->setPosition(int(finalDocument->items().size()));
             line->setNetPrice1(sumOfLines(group, &ZTProduct::netPrice1));
             line->setNetPrice2(sumOfLines(group, &ZTProduct::netPrice2));

@@ -287,6 +287,21 @@ void ZTDocumentItem::recalculateValues()
     setDerivedDecimal(QStringLiteral("grossValue"), gross);
 }
 
+ZTStatedAmounts ZTDocumentItem::statedAmounts() const
+{
+    if (isDifference()) {
+        // The partners share this line's position.
+        const ZTDocument *doc = document();
+        const ZTDocumentItem *corrected = doc ? doc->correctedItemForOriginalItem(this) : nullptr;
+        const ZTDocumentItem *original = doc ? doc->originalItemForCorrectedItem(this) : nullptr;
+        if (corrected && original)
+            return corrected->statedAmounts().minus(original->statedAmounts());
+    }
+    const Decimal rate = vatRate().value_or(Decimal(0));
+    return grossBasedValues() ? ZTStatedAmounts::fromGross(grossValue().value_or(Decimal(0)), rate)
+                              : ZTStatedAmounts::fromNet(netValue().value_or(Decimal(0)), rate);
+}
+
 void ZTDocumentItem::setDerivedDecimal(const QString &key, const std::optional<Decimal> &number)
 {
     if (decimalAttribute(key) != number)

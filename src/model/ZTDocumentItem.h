@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZTProduct.h"
+#include "ZTStatedAmounts.h"
 #include "ZTVatRateWithDescription.h"
 
 #include "platform/Observation.h"
@@ -112,6 +113,9 @@ public:
     void recalculate();
     // The line's own values only, without recalculating the document.
     void recalculateValues();
+    // The values as printed and shown: in grosze from the line's base value (gross or net), so
+    // that net + VAT = gross on the row. A difference line states corrected − original.
+    ZTStatedAmounts statedAmounts() const;
     // Takes over a catalogue product (price slots, rate, unit, name); nullptr only links nothing.
     void copyFromProduct(ZTProduct *product);
     // Every stored value of another line but subPosition and advancePart, without notifications.

@@ -333,7 +333,7 @@ void ZTDocument::updateWithSellerTemplate(const ZTSellerTemplate *sellerTemplate
     const ZTPurchaser *p = purchaser();
     if (!p || !p->baseCustomer())
         setDocumentSecondLanguage(sellerTemplate->defaultDocumentSecondLanguage().value_or(0));
-    if (isMarginInvoice()) {
+    if (isMarginInvoice() && !chooseMarginProcedure(s->marginInvoiceProcedure())) {
         setMarginInvoiceProcedure(s->marginInvoiceProcedure());
         setMarginInvoiceVatRate(ZTSeller::validVatRateForMarginProcedure(s->marginInvoiceProcedure()));
     }

@@ -106,6 +106,23 @@ ZTDocument *ZTDocumentManager::documentWithDocumentID(const QString &documentID)
     return found.isEmpty() ? nullptr : found.first();
 }
 
+QList<ZTDocument *> ZTDocumentManager::documentsWithDocumentID(const QString &documentID, std::optional<int> kind,
+                                                              std::optional<int> year) const
+{
+    QList<ZTDocument *> found =
+        fetchDocuments(Predicate::like(QStringLiteral("documentID"), documentID, MatchCaseInsensitive) && notDraft());
+    found.erase(std::remove_if(found.begin(), found.end(),
+                               [&](const ZTDocument *document) {
+                                   return (kind && document->documentKind() != kind)
+                                       || (year && document->issueDate().toLocalTime().date().year() != *year);
+                               }),
+                found.end());
+    std::stable_sort(found.begin(), found.end(), [](const ZTDocument *a, const ZTDocument *b) {
+        return a->issueDate() < b->issueDate();
+    });
+    return found;
+}
+
 ZTCustomerTotals ZTDocumentManager::totalsForCustomer(const ZTCustomer *customer,
                                                       const QString &defaultCurrencyCode) const
 {

@@ -52,6 +52,11 @@ public:
     QList<ZTDocument *> documentsForSequencer(const ZTDocumentIDSequencer *sequencer) const;
     // The first non-draft document whose number matches, ignoring case; null when none.
     ZTDocument *documentWithDocumentID(const QString &documentID) const;
+    // Every non-draft document whose number matches, ignoring case, narrowed to a kind and to
+    // the year of issue when given; by issue date. A number alone may name several documents
+    // (another kind, another year), and the caller has to let the user choose.
+    QList<ZTDocument *> documentsWithDocumentID(const QString &documentID, std::optional<int> kind = std::nullopt,
+                                                std::optional<int> year = std::nullopt) const;
     ZTCustomerTotals totalsForCustomer(const ZTCustomer *customer, const QString &defaultCurrencyCode) const;
 
     // Non-draft documents issued in [from, to), by issue date.

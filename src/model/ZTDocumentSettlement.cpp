@@ -1,7 +1,11 @@
 // The settlement lines of a margin invoice, as the settlement sheet edits them.
 #include "ZTDocument.h"
 
+#include "ZTDocumentItem.h"
+#include "ZTSeller.h"
 #include "ZTSettlementItem.h"
+#include "ZTStatedAmounts.h"
+#include "ZTVatRatesManager.h"
 
 #include "platform/ManagedObjectContext.h"
 
@@ -46,4 +50,34 @@ QList<ZTSettlementItem *> ZTDocument::positionedSettlementItems() const
 {
     // comparePositions orders by position alone, so both orders are the same.
     return sortedSettlementItems();
+}
+
+ZTDocument::MarginSettlement ZTDocument::marginSettlement() const
+{
+    MarginSettlement settlement;
+    for (const ZTSettlementItem *item : positionedSettlementItems())
+        settlement.purchaseTotal += item->grossValue().value_or(Decimal(0));
+    settlement.purchaseTotal = settlement.purchaseTotal.rounded(Rounding::money());
+    settlement.margin = totalGrossValue().value_or(Decimal(0)).rounded(Rounding::money()).subtract(settlement.purchaseTotal);
+    const Decimal rate = marginInvoiceVatRate().value_or(ZTSeller::validVatRateForMarginProcedure(marginInvoiceProcedure()));
+    settlement.rate = rate.isNegative() ? Decimal(0) : rate;
+    // A sale below its purchase price has no margin to tax (the tax base is never negative).
+    if (settlement.margin > Decimal(0))
+        settlement.marginVat = ZTStatedAmounts::fromGross(settlement.margin, settlement.rate).vat;
+    return settlement;
+}
+
+bool ZTDocument::chooseMarginProcedure(const QString &code)
+{
+    if (!ZTSeller::marginProcedures().values().contains(code))
+        return false;
+    const Decimal rate = ZTSeller::validVatRateForMarginProcedure(code);
+    setMarginInvoiceProcedure(code);
+    setMarginInvoiceVatRate(rate);
+    setMarginInvoiceVatRateDescription(ZTVatRatesManager::descriptionFromRate(rate));
+    // The procedure decides the rate of every line; a line left at another rate could not be issued.
+    for (ZTDocumentItem *line : availableItems())
+        line->setVatRateWithDescription(ZTVatRateWithDescription(rate, QString()));
+    recalculate();
+    return true;
 }

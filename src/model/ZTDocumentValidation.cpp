@@ -158,6 +158,16 @@ bool ZTDocument::validateIssueReason(const QVariant &value, Error &error) const
     return true;
 }
 
+bool ZTDocument::validateDuplicateDate(const QDateTime &date, Error &error) const
+{
+    const QDate issued = issueDate().toLocalTime().date();
+    const QDate duplicate = date.toLocalTime().date();
+    if (!issued.isValid() || !duplicate.isValid() || duplicate >= issued)
+        return true;
+    return fail(error, QStringLiteral("Data duplikatu %1 dokumentu nr %2 jest wcześniejsza niż jego data wystawienia %3")
+                           .arg(duplicate.toString(Qt::ISODate), documentID(), issued.toString(Qt::ISODate)));
+}
+
 namespace {
 
 bool simplifiedInvoiceWithinLimit(const ZTDocument &document, const std::optional<Decimal> &gross)
@@ -172,8 +182,11 @@ bool simplifiedInvoiceWithinLimit(const ZTDocument &document, const std::optiona
         key = QStringLiteral("ZTLimitForSimplifiedInvoiceEUR");
     else
         return true;
-    const double limit = SettingsStore::standard().doubleValue(key);
-    return limit >= gross.value_or(Decimal(0)).toDouble();
+    // The limit is a setting kept as a number; it is compared as the decimal it was written as.
+    Decimal limit;
+    if (!Decimal::tryParse(QString::number(SettingsStore::standard().doubleValue(key), 'g', 15), &limit))
+        return true;
+    return limit >= gross.value_or(Decimal(0));
 }
 
 } // namespace
@@ -213,6 +226,8 @@ bool ZTDocument::validateConsistencyErrors(Error &error) const
         objectCheck(*s);
     else
         failure(QStringLiteral("Nie wybrano sprzedawcy"));
+    if (isMarginInvoice() && !ZTSeller::marginProcedures().values().contains(marginInvoiceProcedure()))
+        failure(QStringLiteral("Nie wybrano procedury marży (ustaw ją w danych sprzedawcy albo w dokumencie)"));
     if (!useCustomDocumentID() && !docIDSequencer())
         failure(QStringLiteral("Błąd wyboru numeracji dokumentu"));
     const QList<ZTDocumentItem *> lines = availableItems();
@@ -313,8 +328,11 @@ bool ZTDocumentItem::validateVatRate(const QVariant &value, Error &error) const
     if (!owner || !owner->isMarginInvoice())
         return true;
     const Decimal required = ZTSeller::validVatRateForMarginProcedure(owner->marginInvoiceProcedure());
+    // Without a procedure there is no rate to hold the line to; the document says what is missing.
+    if (required.isNegative())
+        return true;
     const Decimal rate = decimal(value).value_or(Decimal(0));
-    if (std::abs(rate.toDouble() - required.toDouble()) < std::numeric_limits<double>::epsilon())
+    if (rate == required)
         return true;
     return fail(error, QStringLiteral("Towar w pozycji %1. ma nieprawidłową stawkę VAT dla wybranej procedury marży %2 "
                                       "(powinno być %3)")

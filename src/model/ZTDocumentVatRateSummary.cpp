@@ -31,10 +31,10 @@ void ZTDocumentVatRateSummary::addDocumentItem(const ZTDocumentItem &item)
             return;
         }
     }
-    // A row computes in the document's direction; a line without a document (only in the
-    // making) follows the summary's.
+    // Every row computes in the summary's direction: the document's own, or for the "before"
+    // rows of a correction the corrected invoice's.
     const ZTDocument *document = item.document();
-    const bool rowGrossBased = document ? document->grossBasedSummary() : m_grossBased;
+    const bool rowGrossBased = m_grossBased;
     // A bill reads every rate as 0, so its row is made with the rate the line reads: otherwise
     // no later bill line would qualify for it.
     const bool onBill = document && document->documentKind() == kBillKind;

@@ -1,6 +1,5 @@
 #include "ZTDocumentVatRateSummaryItem.h"
 
-#include "ZTDecimalHelpers.h"
 #include "ZTDocumentItem.h"
 
 ZTDocumentVatRateSummaryItem::ZTDocumentVatRateSummaryItem(const std::optional<Decimal> &rate,
@@ -26,34 +25,24 @@ bool ZTDocumentVatRateSummaryItem::hasSameRateAs(const ZTDocumentVatRateSummaryI
 
 void ZTDocumentVatRateSummaryItem::addDocumentItem(const ZTDocumentItem &item)
 {
-    m_grossValue = m_grossValue.add(item.grossValue().value_or(Decimal(0)));
-    if (m_grossBased) {
-        // Net and VAT of a gross-based row come from the rate's gross sum, not from the lines,
-        // so that the printed row adds up however the lines rounded.
-        m_netValue = netFromGrossUsingTaxRate(m_grossValue, rate());
-        m_vatValue = taxFromGrossUsingTaxRate(m_grossValue, rate());
-    } else {
-        m_netValue = m_netValue.add(item.netValue().value_or(Decimal(0)));
-        m_vatValue = m_vatValue.add(item.vatValue().value_or(Decimal(0)));
-    }
+    m_lineNetSum = m_lineNetSum.add(item.netValue().value_or(Decimal(0)));
+    m_lineGrossSum = m_lineGrossSum.add(item.grossValue().value_or(Decimal(0)));
+    // Not the sum of the lines' VAT: each line's own rounding would add up to a grosz or more.
+    m_stated = m_grossBased ? ZTStatedAmounts::fromGross(m_lineGrossSum, rate())
+                            : ZTStatedAmounts::fromNet(m_lineNetSum, rate());
 }
 
 ZTDocumentVatRateSummaryItem
 ZTDocumentVatRateSummaryItem::compareWithNewItem(const ZTDocumentVatRateSummaryItem *newItem) const
 {
     ZTDocumentVatRateSummaryItem difference(m_rate.storedRate(), m_rate.vatDescription(), m_grossBased);
-    const Decimal newNet = newItem ? newItem->m_netValue : Decimal(0);
-    const Decimal newVat = newItem ? newItem->m_vatValue : Decimal(0);
-    const Decimal newGross = newItem ? newItem->m_grossValue : Decimal(0);
-    difference.m_netValue = newNet.subtract(m_netValue);
-    difference.m_vatValue = newVat.subtract(m_vatValue);
-    difference.m_grossValue = newGross.subtract(m_grossValue);
+    difference.m_stated = (newItem ? newItem->m_stated : ZTStatedAmounts{}).minus(m_stated);
     return difference;
 }
 
 QString ZTDocumentVatRateSummaryItem::description() const
 {
     return QStringLiteral("\"%1\" net %2 vat %3 gross %4")
-        .arg(m_rate.formattedRateWithDescription(), m_netValue.toString(), m_vatValue.toString(),
-             m_grossValue.toString());
+        .arg(m_rate.formattedRateWithDescription(), m_stated.net.toString(), m_stated.vat.toString(),
+             m_stated.gross.toString());
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ZTStatedAmounts.h"
 #include "ZTVatRateWithDescription.h"
 
 class ZTDocumentItem;
 
-// One row of a document's VAT summary: the lines of one rate and label.
+// One row of a document's VAT summary: the lines of one rate and label, stated in grosze.
 class ZTDocumentVatRateSummaryItem
 {
 public:
@@ -14,18 +15,16 @@ public:
     const ZTVatRateWithDescription &vatRateWithDescription() const { return m_rate; }
     // 0 for a rate without a percentage, else the stored rate rounded to 3 places.
     Decimal rate() const { return m_rate.rate(); }
-    Decimal netValue() const { return m_netValue; }
-    Decimal vatValue() const { return m_vatValue; }
-    Decimal grossValue() const { return m_grossValue; }
-    void setNetValue(const Decimal &value) { m_netValue = value; }
-    void setVatValue(const Decimal &value) { m_vatValue = value; }
-    void setGrossValue(const Decimal &value) { m_grossValue = value; }
+    Decimal netValue() const { return m_stated.net; }
+    Decimal vatValue() const { return m_stated.vat; }
+    Decimal grossValue() const { return m_stated.gross; }
+    const ZTStatedAmounts &statedAmounts() const { return m_stated; }
     bool grossBased() const { return m_grossBased; }
 
     // Same rate as read by the line, and equal labels or both empty.
     bool doesDocumentItemQualify(const ZTDocumentItem &item) const;
-    // Gross values add up; a gross-based row derives net and VAT from its gross sum, a net-based
-    // row adds the lines' own net and VAT values.
+    // The row's base adds up the lines' values (gross in a gross-based row, net otherwise), and
+    // the row's VAT is worked out once from that sum, in grosze.
     void addDocumentItem(const ZTDocumentItem &item);
     // This row's rate, label and direction with the values newItem − this (0 − this without one).
     ZTDocumentVatRateSummaryItem compareWithNewItem(const ZTDocumentVatRateSummaryItem *newItem) const;
@@ -37,8 +36,8 @@ public:
 
 private:
     ZTVatRateWithDescription m_rate;
-    Decimal m_netValue;
-    Decimal m_vatValue;
-    Decimal m_grossValue;
+    Decimal m_lineNetSum;
+    Decimal m_lineGrossSum;
+    ZTStatedAmounts m_stated;
     bool m_grossBased = false;
 };

@@ -199,13 +199,17 @@ QVariant ZTDocumentAttributesRepresentation::changeNewLinesForHTMLBreaks(const Q
 QString ZTDocumentAttributesRepresentation::grandTotalSpelledOut(const std::optional<Decimal> &amount,
                                                                  bool inSecondLanguage) const
 {
-    // The words must agree with the printed total, which is rounded to two places.
-    const Decimal value = amount.value_or(Decimal(0)).rounded(Rounding::money());
+    // The words must agree with the printed total, which is rounded to two places. The sign is
+    // said once, in front; the grosze are always two digits, as a cheque writes them ("07/100").
+    const Decimal value = amount.value_or(Decimal(0)).rounded(Rounding::money()).abs();
     const long long whole = value.toLongLong();
     const long long cents = (value - Decimal(whole)).scaledByPowerOf10(2).toLongLong();
     const bool english = inSecondLanguage && attribute(QStringLiteral("secondLanguage")).toInt() == 1;
     const QString words = LocaleInfo::spellOut(whole, english ? QStringLiteral("en_US") : kPolishLocale);
-    return QStringLiteral("%1 %2/100").arg(words, QString::number(cents));
+    const bool negative = amount.value_or(Decimal(0)).rounded(Rounding::money()).isNegative();
+    return QStringLiteral("%1%2 %3/100")
+        .arg(negative ? QStringLiteral("minus ") : QString(), words,
+             QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0')));
 }
 
 namespace {

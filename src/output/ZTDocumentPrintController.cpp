@@ -113,6 +113,13 @@ void ZTDocumentPrintController::duplicatePrintPanelDidEnd(int returnCode)
         return;
     avoidFooterQuirkBySchedulingAndPerformingBlockOnMainLoop([this] {
         ZTDuplicatePrintPreferencesController *prefs = duplicatePrintPrefsController();
+        for (ZTDocument *document : std::as_const(m_documents)) {
+            Error refused;
+            if (!document->validateDuplicateDate(prefs->issueDate(), refused)) {
+                emit printRefused(refused.message());
+                return;
+            }
+        }
         const PdfDocument content = assemblePrintContentForDuplicate(prefs->issueDate(), prefs->count());
         emit printContentReady(content.data());
     });

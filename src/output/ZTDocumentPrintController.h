@@ -86,6 +86,8 @@ public:
 signals:
     void previewReady(const QByteArray &pdf, const QString &title);
     void printContentReady(const QByteArray &pdf);
+    // Nothing was printed: the message says why (a duplicate dated before its document).
+    void printRefused(const QString &message);
     void documentWritten(const QString &path, bool ok);
 
 private:

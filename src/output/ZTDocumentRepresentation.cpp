@@ -159,9 +159,11 @@ void ZTDocumentRepresentation::copyItemsFromDocument(ZTDocument *document)
         row.insert(QStringLiteral("netPrice"), decimalValue(item->netPrice()));
         row.insert(QStringLiteral("vatRate"), nullForNil(item->vatRateWithDescriptionString()));
         row.insert(QStringLiteral("grossPrice"), decimalValue(item->grossPrice()));
-        row.insert(QStringLiteral("netValue"), decimalValue(item->netValue()));
-        row.insert(QStringLiteral("vatValue"), decimalValue(item->vatValue()));
-        row.insert(QStringLiteral("grossValue"), decimalValue(item->grossValue()));
+        // The row as the document states it: in grosze, adding up.
+        const ZTStatedAmounts stated = item->statedAmounts();
+        row.insert(QStringLiteral("netValue"), QVariant::fromValue(stated.net));
+        row.insert(QStringLiteral("vatValue"), QVariant::fromValue(stated.vat));
+        row.insert(QStringLiteral("grossValue"), QVariant::fromValue(stated.gross));
         row.insert(QStringLiteral("discountRate"), decimalValue(item->discount()));
         row.insert(QStringLiteral("discountedNetPrice"), decimalValue(item->netPriceAfterDiscount()));
         row.insert(QStringLiteral("subPositionDescription"), nullForNil(item->subPositionDescription()));

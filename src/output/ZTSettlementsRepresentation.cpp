@@ -3,6 +3,7 @@
 #include "model/ZTCurrencyManager.h"
 #include "model/ZTDocument.h"
 #include "model/ZTSettlementItem.h"
+#include "model/ZTVatRatesManager.h"
 #include "platform/ZTLog.h"
 
 ZTSettlementsRepresentation::ZTSettlementsRepresentation(ZTDocument *document)
@@ -15,29 +16,20 @@ ZTSettlementsRepresentation::ZTSettlementsRepresentation(ZTDocument *document)
     m_document = document;
 }
 
-Decimal ZTSettlementsRepresentation::marginVatValue(const Decimal &margin, const std::optional<Decimal> &rate)
-{
-    const Decimal fraction = rate && !rate->isNegative() ? *rate : Decimal(0);
-    return margin.subtract(margin.divide(Decimal(1) + fraction)).rounded(Rounding::money());
-}
-
 void ZTSettlementsRepresentation::copyDocumentAttributes(ZTDocument *document)
 {
-    Decimal purchases(0);
-    for (const ZTSettlementItem *item : document->positionedSettlementItems())
-        purchases += item->grossValue().value_or(Decimal(0));
-    const Decimal margin = document->totalGrossValue().value_or(Decimal(0)) - purchases;
-
+    const ZTDocument::MarginSettlement settlement = document->marginSettlement();
     const std::optional<ZTCurrency> currency = ZTCurrencyManager::sharedInstance().currencyWithCode(document->currency());
 
     setAttribute(QStringLiteral("documentID"), document->documentID());
     setAttribute(QStringLiteral("issueDate"), document->issueDate());
     setAttribute(QStringLiteral("totalGrossValue"), decimalValue(document->totalGrossValue()));
-    setAttribute(QStringLiteral("marginDocumentVatRate"), document->marginInvoiceVatRateDescription());
-    setAttribute(QStringLiteral("totalMarginGrossValue"), QVariant::fromValue(purchases));
-    setAttribute(QStringLiteral("totalMarginProfitValue"), QVariant::fromValue(margin));
-    setAttribute(QStringLiteral("totalMarginVatValue"),
-                 QVariant::fromValue(marginVatValue(margin, document->marginInvoiceVatRate())));
+    const QString rateText = document->marginInvoiceVatRateDescription();
+    setAttribute(QStringLiteral("marginDocumentVatRate"),
+                 rateText.isEmpty() ? ZTVatRatesManager::descriptionFromRate(settlement.rate) : rateText);
+    setAttribute(QStringLiteral("totalMarginGrossValue"), QVariant::fromValue(settlement.purchaseTotal));
+    setAttribute(QStringLiteral("totalMarginProfitValue"), QVariant::fromValue(settlement.margin));
+    setAttribute(QStringLiteral("totalMarginVatValue"), QVariant::fromValue(settlement.marginVat));
     setAttribute(QStringLiteral("currencySymbol"), currency ? QVariant(currency->symbol()) : QVariant());
     setAttribute(QStringLiteral("currencyCode"), currency ? QVariant(currency->code()) : QVariant());
 }

@@ -17,10 +17,6 @@ public:
 
     ZTDocument *representedDocument() const { return m_document; }
 
-    // The VAT contained in a gross margin at the rate (a fraction): margin − margin / (1 + rate),
-    // to two places. A rate below zero (none) counts as zero.
-    static Decimal marginVatValue(const Decimal &margin, const std::optional<Decimal> &rate);
-
     // A settlement sheet has no kind of its own.
     QVariant documentKindAsHtmlId() const override { return QVariant(); }
 

@@ -2,6 +2,8 @@
 // is what the unit tests compute.
 #include "CliTestFixture.h"
 
+#include "platform/Decimal.h"
+
 #include <QFile>
 
 namespace {
@@ -73,7 +75,10 @@ TEST_F(CliAmounts, LineValuesOfTheWorkedExamples)
         EXPECT_EQ(text(item.value(QStringLiteral("netValue"))), QString::fromLatin1(c.net));
         EXPECT_EQ(text(item.value(QStringLiteral("vatValue"))), QString::fromLatin1(c.vat));
         EXPECT_EQ(text(item.value(QStringLiteral("grossValue"))), QString::fromLatin1(c.gross));
-        EXPECT_EQ(text(doc.value(QStringLiteral("totalGrossValue"))), QString::fromLatin1(c.gross));
+        // The document states the line in grosze.
+        const QString statedGross = Decimal::parse(QString::fromLatin1(c.gross)).rounded(Rounding::money()).toString();
+        EXPECT_EQ(text(item.value(QStringLiteral("stated"))[QStringLiteral("grossValue")]), statedGross);
+        EXPECT_EQ(text(doc.value(QStringLiteral("totalGrossValue"))), statedGross);
     }
 
     // The unit-price discount method gives 1.5407 where the value method gives 1.5408; a document

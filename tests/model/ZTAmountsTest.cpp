@@ -153,8 +153,13 @@ TEST_F(ZTAmountsTest, LineValuesFollowDirectionDiscountMethodAndKind)
         EXPECT_EQ(line->grossValue(), dec(c.gross));
         const bool computesGross = line->grossBasedValues();
         EXPECT_EQ(computesGross ? line->storedNetPrice() : line->storedGrossPrice(), dec(c.derivedUnitPrice));
-        EXPECT_EQ(document->totalNetValue(), dec(c.net));
-        EXPECT_EQ(document->totalGrossValue(), dec(c.gross));
+        // A one-line document states that line in grosze: its base rounded, the VAT from it.
+        const ZTStatedAmounts stated = line->statedAmounts();
+        EXPECT_EQ(computesGross ? stated.gross : stated.net,
+                  dec(computesGross ? c.gross : c.net).rounded(Rounding::money()));
+        EXPECT_EQ(document->totalNetValue(), stated.net);
+        EXPECT_EQ(document->totalVatValue(), stated.vat);
+        EXPECT_EQ(document->totalGrossValue(), stated.gross);
     }
 }
 
@@ -248,23 +253,23 @@ TEST_F(ZTAmountsTest, GrossBasedSummaryDerivesNetFromGrossSum)
 {
     ZTDocument *document = newDocument(kInvoice);
     // Three lines at 10 gross, 8%: each line's net is 9.2593, three of them 27.7779; the row
-    // works from the gross sum 30: 27.7778.
+    // works from the gross sum 30: VAT 30 × 8/108 = 2.2222, in grosze 2.22, net 27.78.
     for (int i = 0; i < 3; ++i)
         addLine(document, "8%", true, "10", "1");
     EXPECT_TRUE(document->grossBasedSummary());
     EXPECT_FALSE(document->hasMixedCalculationDirections());
     const ZTDocumentVatRateSummary summary = document->vatSummary();
     ASSERT_EQ(summary.items().size(), 1);
-    EXPECT_EQ(summary.items()[0].netValue(), dec("27.7778"));
-    EXPECT_EQ(summary.items()[0].vatValue(), dec("2.2222"));
-    EXPECT_EQ(document->totalNetValue(), dec("27.7778"));
+    EXPECT_EQ(summary.items()[0].netValue(), dec("27.78"));
+    EXPECT_EQ(summary.items()[0].vatValue(), dec("2.22"));
+    EXPECT_EQ(document->totalNetValue(), dec("27.78"));
 
     // One net-based line makes the directions mixed; the summary stays gross-based.
     addLine(document, "8%", false, "100", "1");
     EXPECT_TRUE(document->grossBasedSummary());
     EXPECT_TRUE(document->hasMixedCalculationDirections());
     EXPECT_EQ(document->totalGrossValue(), dec("138"));
-    EXPECT_EQ(document->totalNetValue(), dec("127.7778"));
+    EXPECT_EQ(document->totalNetValue(), dec("127.78"));
 }
 
 TEST_F(ZTAmountsTest, NewLineTakesDiscountRatePositionFromDocument)
@@ -460,8 +465,8 @@ TEST_F(ZTCorrectiveAmountsTest, RateChangeSplitsTheDifferenceSummary)
     EXPECT_EQ(m_draft->grossCorrectiveDifference(), Decimal(-30));
 }
 
-// Random documents: a row's values come from its own lines in the document's direction, and the
-// totals from the rows.
+// Random documents: a row's base is the sum of its lines in the document's direction, its VAT is
+// worked out from that base in grosze (checked here in whole grosze), and the totals are the rows'.
 TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
 {
     const char *rates[] = {"23%", "8%", "5%", "0% 0%", "zw", "np", "oo"};
@@ -469,6 +474,16 @@ TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
     const auto between = [&random](long long low, long long high) {
         return std::uniform_int_distribution<long long>(low, high)(random);
     };
+    // a × b / c in whole units, half away from zero.
+    const auto divided = [](long long a, long long b, long long c) {
+        const __int128 product = __int128(a) * b;
+        __int128 quotient = product / c;
+        const __int128 rest = product % c;
+        if (2 * (rest < 0 ? -rest : rest) >= c)
+            quotient += product < 0 ? -1 : 1;
+        return static_cast<long long>(quotient);
+    };
+    const auto grosze = [](const Decimal &value) { return value.rounded(Rounding::money()).scaledByPowerOf10(2).toLongLong(); };
     for (int round = 0; round < 150; ++round) {
         SCOPED_TRACE(round);
         setFromUnitPrice(between(0, 1) == 1);
@@ -487,7 +502,7 @@ TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
 
         struct Row
         {
-            Decimal net, vat, gross;
+            Decimal net, gross;
         };
         std::map<std::pair<QString, QString>, Row> expected;
         bool anyGross = false;
@@ -497,7 +512,6 @@ TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
             EXPECT_LE((line->netValue()->add(*line->vatValue()).subtract(*line->grossValue())).abs(), dec("0.0001"));
             Row &row = expected[{line->vatRate()->normalized().toString(), line->vatDescription()}];
             row.net += *line->netValue();
-            row.vat += *line->vatValue();
             row.gross += *line->grossValue();
         }
         ASSERT_EQ(document->grossBasedSummary(), anyGross);
@@ -509,15 +523,21 @@ TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
                                               item.vatRateWithDescription().vatDescription()});
             ASSERT_NE(found, expected.end()) << item.description().toStdString();
             const Row &lines = found->second;
-            EXPECT_EQ(item.grossValue(), lines.gross);
+            const long long perMille = item.rate().scaledByPowerOf10(3).toLongLong();
+            long long rowNet = 0, rowVat = 0, rowGross = 0;
             if (anyGross) {
-                // Worked out from the row's gross sum: net ÷ (1 + r), VAT the rest, exactly.
-                EXPECT_EQ(item.netValue().add(item.vatValue()), item.grossValue());
-                EXPECT_EQ(item.netValue(), item.grossValue().divide(item.rate().add(Decimal(1))));
+                rowGross = grosze(lines.gross);
+                rowVat = divided(rowGross, perMille, 1000 + perMille);
+                rowNet = rowGross - rowVat;
             } else {
-                EXPECT_EQ(item.netValue(), lines.net);
-                EXPECT_EQ(item.vatValue(), lines.vat);
+                rowNet = grosze(lines.net);
+                rowVat = divided(rowNet, perMille, 1000);
+                rowGross = rowNet + rowVat;
             }
+            EXPECT_EQ(grosze(item.netValue()), rowNet) << item.description().toStdString();
+            EXPECT_EQ(grosze(item.vatValue()), rowVat) << item.description().toStdString();
+            EXPECT_EQ(grosze(item.grossValue()), rowGross) << item.description().toStdString();
+            EXPECT_EQ(item.grossValue(), item.grossValue().rounded(Rounding::money()));
             net += item.netValue();
             vat += item.vatValue();
             gross += item.grossValue();

@@ -139,7 +139,7 @@ TEST_F(BuiltInTemplates, EveryKindInBothLanguagesPrintsWhatTheLawAsksFor)
                 expect(QStringLiteral("984,00"));           // the gross total after correction
                 expect(QStringLiteral("-250,50"));          // the difference
                 expect(QStringLiteral("Rabat"));
-                expect(QStringLiteral("minus dwieście pięćdziesiąt -50/100"));
+                expect(QStringLiteral("minus dwieście pięćdziesiąt 50/100"));
                 expect(QStringLiteral("BYŁO"));
                 expect(QStringLiteral("WINNO BYĆ"));
             } else if (k.kind == ZTDocument::kKindSimplifiedInvoice) {

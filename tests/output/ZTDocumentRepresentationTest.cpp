@@ -247,12 +247,15 @@ TEST_F(RepresentationTest, AmountsInWords)
         {english, Decimal::parse(QStringLiteral("1234.56")), false, "tysiąc dwieście trzydzieści cztery 56/100"},
         // Without a second language the "second-language" words are Polish.
         {polish, Decimal::parse(QStringLiteral("1234.56")), true, "tysiąc dwieście trzydzieści cztery 56/100"},
-        {polish, Decimal::parse(QStringLiteral("0.05")), false, "zero 5/100"},
-        {english, Decimal::parse(QStringLiteral("0.05")), true, "zero 5/100"},
-        {polish, Decimal::parse(QStringLiteral("7.05")), false, "siedem 5/100"},
-        {polish, Decimal(200), false, "dwieście 0/100"},
-        {polish, Decimal::parse(QStringLiteral("-12.34")), false, "minus dwanaście -34/100"},
-        {polish, std::nullopt, false, "zero 0/100"},
+        {polish, Decimal::parse(QStringLiteral("0.05")), false, "zero 05/100"},
+        {english, Decimal::parse(QStringLiteral("0.05")), true, "zero 05/100"},
+        {polish, Decimal::parse(QStringLiteral("7.05")), false, "siedem 05/100"},
+        {polish, Decimal(200), false, "dwieście 00/100"},
+        {polish, Decimal::parse(QStringLiteral("-12.34")), false, "minus dwanaście 34/100"},
+        // The sign is said once even where the whole part is nought.
+        {polish, Decimal::parse(QStringLiteral("-0.07")), false, "minus zero 07/100"},
+        {english, Decimal::parse(QStringLiteral("-24.27")), true, "minus twenty-four 27/100"},
+        {polish, std::nullopt, false, "zero 00/100"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.representation.grandTotalSpelledOut(c.amount, c.secondLanguage), QString::fromUtf8(c.words))
@@ -261,9 +264,9 @@ TEST_F(RepresentationTest, AmountsInWords)
     // The document's own words in both languages.
     addLine(englishDocument, QStringLiteral("Usługa"), QStringLiteral("100"));
     const QVariantMap data = dataOf(englishDocument);
-    EXPECT_EQ(data.value(QStringLiteral("totalGrossValueSpelledOut")).toString(), QStringLiteral("sto dwadzieścia trzy 0/100"));
+    EXPECT_EQ(data.value(QStringLiteral("totalGrossValueSpelledOut")).toString(), QStringLiteral("sto dwadzieścia trzy 00/100"));
     EXPECT_EQ(data.value(QStringLiteral("totalGrossValueSpelledOutSecondLanguage")).toString(),
-              QStringLiteral("one hundred twenty-three 0/100"));
+              QStringLiteral("one hundred twenty-three 00/100"));
     EXPECT_EQ(data.value(QStringLiteral("formattedDocumentKindSecondLanguage")).toString(), QStringLiteral("Invoice"));
 }
 
@@ -466,7 +469,7 @@ TEST_F(RepresentationTest, CorrectiveInvoiceCarriesTheCorrectedAndCorrectingFigu
     EXPECT_EQ(data.value(QStringLiteral("grossCorrectiveDifference")).toString(), QStringLiteral("-24,60"));
     EXPECT_EQ(data.value(QStringLiteral("netCorrectiveDifference")).toString(), QStringLiteral("-20,00"));
     EXPECT_EQ(data.value(QStringLiteral("grossCorrectiveDifferenceSpelledOut")).toString(),
-              QStringLiteral("minus dwadzieścia cztery -60/100"));
+              QStringLiteral("minus dwadzieścia cztery 60/100"));
 
     const QVariantList original = data.value(QStringLiteral("originalVatSummaries")).toList();
     const QVariantList difference = data.value(QStringLiteral("correctiveDifferenceVatSummaries")).toList();
@@ -546,20 +549,6 @@ TEST_F(RepresentationTest, Formatters)
 
 TEST_F(RepresentationTest, SettlementSheetOfAMarginInvoice)
 {
-    const struct
-    {
-        const char *margin;
-        const char *rate;
-        const char *vat;
-    } cases[] = {{"123.00", "0.23", "23.00"}, {"100.00", "0.23", "18.70"}, {"108.00", "0.08", "8.00"},
-                 {"100.00", "-1", "0.00"},   {"-50.00", "0.23", "-9.35"}};
-    for (const auto &c : cases)
-        EXPECT_EQ(ZTSettlementsRepresentation::marginVatValue(Decimal::parse(QString::fromLatin1(c.margin)),
-                                                              Decimal::parse(QString::fromLatin1(c.rate)))
-                      .toString(2),
-                  QString::fromLatin1(c.vat))
-            << c.margin << " at " << c.rate;
-
     ZTDocument *margin = draft(ZTDocument::kKindMarginInvoice);
     margin->setMarginInvoiceProcedure(QStringLiteral("towaryuzywane"));
     addLine(margin, QStringLiteral("Rower"), QStringLiteral("1000"), QStringLiteral("23%"));

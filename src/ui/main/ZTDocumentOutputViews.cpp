@@ -10,6 +10,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QWidget>
 
@@ -36,6 +37,10 @@ ZTDocumentPrintController *ZTDocumentOutputViews::printController()
         connect(m_printController, &ZTDocumentPrintController::previewReady, this, &ZTDocumentOutputViews::showPreview);
         connect(m_printController, &ZTDocumentPrintController::printContentReady, this,
                 [this](const QByteArray &pdf) { emit printed(printContent(pdf)); });
+        connect(m_printController, &ZTDocumentPrintController::printRefused, this, [this](const QString &message) {
+            QMessageBox::warning(m_window, QStringLiteral("Nie można wydrukować duplikatu"), message);
+            emit printed(false);
+        });
     }
     return m_printController;
 }
