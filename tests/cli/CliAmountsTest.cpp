@@ -19,11 +19,7 @@ protected:
 
     CliRun withJson(const QString &verb, const QString &ref, const QByteArray &json) const
     {
-        const QString path = dir.filePath(QStringLiteral("d%1.json").arg(++m_files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(json);
-        file.close();
+        const QString path = writeJson(json);
         QStringList args{QStringLiteral("document"), verb};
         if (!ref.isEmpty())
             args << ref;
@@ -40,7 +36,6 @@ protected:
         return r.object();
     }
 
-    mutable int m_files = 0;
 };
 
 QString text(const QJsonValue &v)

@@ -39,15 +39,6 @@ protected:
         ASSERT_EQ(r.exitCode, 0) << r.out.toStdString();
     }
 
-    QString writeJson(const QByteArray &json) const
-    {
-        const QString path = dir.filePath(QStringLiteral("doc%1.json").arg(++m_files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(json);
-        return path;
-    }
-
     // A draft of the kind numbered by hand, due on 24 May 2024; its ref.
     QString draft(int kind, const QString &number, const QString &purchaserEmail = QString()) const
     {
@@ -117,7 +108,6 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 
-    mutable int m_files = 0;
 };
 
 TEST_F(CliCalendar, KhalSeesTheDueDateOfAnIssuedInvoiceUntilItIsPaid)

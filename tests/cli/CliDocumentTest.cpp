@@ -14,15 +14,6 @@ protected:
         completeDefaultSeller();
     }
 
-    QString writeJson(const QByteArray &json) const
-    {
-        const QString path = dir.filePath(QStringLiteral("doc%1.json").arg(++m_files));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(json);
-        return path;
-    }
-
     CliRun document(QStringList args) const { return cli(QStringList{QStringLiteral("document")} + args); }
 
     CliRun create(const QByteArray &json) const
@@ -32,7 +23,6 @@ protected:
 
     static QString str(const QJsonValue &value) { return value.toString(); }
 
-    mutable int m_files = 0;
 };
 
 const QByteArray kInvoice = R"({"kind": 1, "issueDate": "2024-05-10", "sellDate": "2024-05-09",
@@ -173,4 +163,116 @@ TEST_F(CliDocument, AFailedIssueListsEveryMessageInOrderAndLeavesTheDraft)
               (QJsonArray{QStringLiteral("Brak adresu nabywcy"), QStringLiteral("Dokument nie zawiera produktów")}))
         << refused.out.toStdString();
     EXPECT_EQ(str(document({QStringLiteral("show"), ref}).object()[QStringLiteral("status")]), QStringLiteral("DRAFT"));
+}
+
+TEST_F(CliDocument, ANumberSeveralDocumentsCarryIsRefusedWithTheirList)
+{
+    const auto issuedAs = [&](int kind, const QByteArray &number, const QByteArray &date) {
+        const CliRun created = create(R"({"kind": )" + QByteArray::number(kind) + R"(, "documentID": ")" + number +
+                                      R"(", "issueDate": ")" + date + R"(", "sellDate": ")" + date +
+                                      R"(", "purchaser": {"name": "ACME", "nip": "5260250274", "address": "ul. Długa 1"},
+            "items": [{"name": "Usługa", "netPrice": "100", "vatRate": "23%"}]})");
+        EXPECT_EQ(created.exitCode, 0) << created.out.toStdString();
+        const CliRun issued = document({QStringLiteral("issue"), str(created.object()[QStringLiteral("ref")])});
+        EXPECT_EQ(issued.exitCode, 0) << issued.out.toStdString();
+        return str(issued.object()[QStringLiteral("ref")]);
+    };
+    const QString invoice = issuedAs(1, "9", "2026-03-02");
+    const QString pastYear = issuedAs(1, "9", "2025-03-03");
+    const QString bill = issuedAs(16, "9", "2026-03-04");
+    // The internal identity names one document whatever its number.
+    EXPECT_EQ(document({QStringLiteral("show"), bill}).object()[QStringLiteral("kind")].toInt(), 16);
+
+    const CliRun ambiguous = document({QStringLiteral("show"), QStringLiteral("9")});
+    EXPECT_EQ(ambiguous.exitCode, 1);
+    for (const QString &listed : {QStringLiteral("nr 9 z 2026-03-02 (--kind 1 --year 2026)"),
+                                  QStringLiteral("nr 9 z 2025-03-03 (--kind 1 --year 2025)"),
+                                  QStringLiteral("Rachunek nr 9 z 2026-03-04 (--kind 16 --year 2026)")})
+        EXPECT_TRUE(ambiguous.firstMessage().contains(listed)) << ambiguous.firstMessage().toStdString();
+
+    const struct
+    {
+        QStringList options;
+        QString ref;
+    } picks[] = {{{QStringLiteral("--kind"), QStringLiteral("16")}, bill},
+                 {{QStringLiteral("--kind"), QStringLiteral("1"), QStringLiteral("--year"), QStringLiteral("2025")}, pastYear},
+                 {{QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--kind"), QStringLiteral("1")}, invoice}};
+    for (const auto &pick : picks) {
+        const CliRun shown = document(QStringList{QStringLiteral("show"), QStringLiteral("9")} + pick.options);
+        EXPECT_EQ(str(shown.object()[QStringLiteral("ref")]), pick.ref) << pick.options.join(QLatin1Char(' ')).toStdString();
+    }
+    // Two invoices of 2026 and 2025 remain two when only the kind is given; a bare internal
+    // number is a document number, and no document carries it.
+    EXPECT_EQ(document({QStringLiteral("show"), QStringLiteral("9"), QStringLiteral("--kind"), QStringLiteral("1")}).exitCode, 1);
+    EXPECT_EQ(document({QStringLiteral("show"), QStringLiteral("2")}).exitCode, 1);
+    EXPECT_EQ(document({QStringLiteral("show"), QStringLiteral("9"), QStringLiteral("--kind"), QStringLiteral("x")}).exitCode, 2);
+}
+
+TEST_F(CliDocument, RatesComeFromTheCompanysListOrAsFractions)
+{
+    const struct
+    {
+        const char *rate;
+        const char *stored;    // null: refused
+        const char *label;
+    } cases[] = {
+        {"23%", "0.23", ""}, {"8 %", "0.08", ""}, {"ZW", "-1", "zw"}, {"np", "-1", "np"},
+        {"0.05", "0.05", ""}, {"0,08", "0.08", ""}, {"-1", "-1", ""}, {"0%", "0", ""},
+        {"17%", nullptr, ""}, {"1.5", nullptr, ""}, {"-0.23", nullptr, ""}, {"", nullptr, ""}, {"abc", nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate);
+        const CliRun created = create(R"({"items": [{"name": "a", "netPrice": "100", "vatRate": ")" + QByteArray(c.rate) + R"("}]})");
+        if (!c.stored) {
+            EXPECT_EQ(created.exitCode, 1);
+            EXPECT_TRUE(created.firstMessage().contains(QStringLiteral("Nieznana stawka VAT"))) << created.out.toStdString();
+            continue;
+        }
+        ASSERT_EQ(created.exitCode, 0) << created.out.toStdString();
+        const QJsonObject item = created.object()[QStringLiteral("items")][0].toObject();
+        EXPECT_EQ(str(item[QStringLiteral("vatRate")]), QString::fromLatin1(c.stored));
+        EXPECT_EQ(str(item[QStringLiteral("vatDescription")]), QString::fromLatin1(c.label));
+    }
+}
+
+TEST_F(CliDocument, FinalInvoiceAfterTwoAdvancesForCatalogueProductsNetsToTheRest)
+{
+    ASSERT_EQ(cli({QStringLiteral("product"), QStringLiteral("add"), QStringLiteral("--json"),
+                   writeJson(R"({"name": "Stół dębowy", "vatRate": "23%", "unitName": "szt.", "currency1": "PLN",
+                                 "netPrice1": "1850", "grossPrice1": "2275.50"})")})
+                  .exitCode,
+              0);
+    // Two advances of 500 and 700 net a table, for the two tables ordered.
+    const CliRun first = create(R"({"kind": 32, "purchaser": {"name": "ACME", "nip": "5260250274", "address": "ul. Długa 1"},
+        "items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "500"}]})");
+    ASSERT_EQ(first.exitCode, 0) << first.out.toStdString();
+    ASSERT_EQ(document({QStringLiteral("issue"), str(first.object()[QStringLiteral("ref")])}).exitCode, 0);
+    const CliRun second = document({QStringLiteral("derive"), str(first.object()[QStringLiteral("ref")]),
+                                    QStringLiteral("--as"), QStringLiteral("advance")});
+    ASSERT_EQ(second.exitCode, 0) << second.out.toStdString();
+    const QString secondRef = str(second.object()[QStringLiteral("ref")]);
+    ASSERT_EQ(document({QStringLiteral("set"), secondRef, QStringLiteral("--json"),
+                        writeJson(R"({"items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "700"}]})")})
+                  .exitCode,
+              0);
+    ASSERT_EQ(document({QStringLiteral("issue"), secondRef}).exitCode, 0);
+
+    const CliRun final = document({QStringLiteral("derive"), secondRef, QStringLiteral("--as"), QStringLiteral("final")});
+    ASSERT_EQ(final.exitCode, 0) << final.out.toStdString();
+    const QJsonArray items = final.object()[QStringLiteral("items")].toArray();
+    ASSERT_EQ(items.size(), 3) << final.out.toStdString();
+    // The order at the catalogue price for the advances' quantity, less what was paid ahead.
+    EXPECT_EQ(str(items[0][QStringLiteral("quantity")]), QStringLiteral("2"));
+    EXPECT_EQ(str(items[0][QStringLiteral("netPrice")]), QStringLiteral("1850"));
+    EXPECT_EQ(str(items[1][QStringLiteral("grossValue")]), QStringLiteral("-1230"));
+    EXPECT_EQ(str(items[2][QStringLiteral("grossValue")]), QStringLiteral("-1722"));
+    EXPECT_EQ(str(final.object()[QStringLiteral("totalGrossValue")]), QStringLiteral("1599"));
+
+    // New lines replace the final's own lines; its deductions stay.
+    const QString finalRef = str(final.object()[QStringLiteral("ref")]);
+    const CliRun changed = document({QStringLiteral("set"), finalRef, QStringLiteral("--json"),
+                                     writeJson(R"({"items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "2000"}]})")});
+    ASSERT_EQ(changed.exitCode, 0) << changed.out.toStdString();
+    EXPECT_EQ(changed.object()[QStringLiteral("items")].toArray().size(), 3);
+    EXPECT_EQ(str(changed.object()[QStringLiteral("totalGrossValue")]), QStringLiteral("1968"));
 }

@@ -147,12 +147,46 @@ TEST_F(CliRendering, RefusesWrongRequests)
           QStringLiteral("--settlements"), QStringLiteral("-o"), dir.filePath(QStringLiteral("x.pdf"))}, 1},
         {{QStringLiteral("document"), QStringLiteral("html"), QStringLiteral("NO/SUCH/1"), QStringLiteral("--version"),
           QStringLiteral("original")}, 1},
+        // A duplicate is never dated before its document (issued 2024-05-10).
+        {{QStringLiteral("document"), QStringLiteral("pdf"), ref, QStringLiteral("--version"), QStringLiteral("original"),
+          QStringLiteral("--duplicate-date"), QStringLiteral("2024-05-09"), QStringLiteral("-o"), dir.filePath(QStringLiteral("x.pdf"))}, 1},
     };
     for (const auto &c : cases) {
         const CliRun run = cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(QLatin1Char(' ')).toStdString() << "\n" << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.pdf"))));
+}
+
+TEST_F(CliRendering, CorrectionPrintsItsReason)
+{
+    const QString invoice = issuedInvoice(2);
+    const CliRun derived = cli({QStringLiteral("document"), QStringLiteral("derive"), invoice, QStringLiteral("--as"),
+                                QStringLiteral("corrective")});
+    ASSERT_EQ(derived.exitCode, 0) << derived.out.toStdString();
+    const QString correction = derived.object()[QStringLiteral("ref")].toString();
+    const QString path = dir.filePath(QStringLiteral("reason.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"issueReason": "Zwrot jednej pozycji", "documentID": "FK/1/2024",
+                  "items": [{"position": 2, "quantity": "0"}]})");
+    file.close();
+    const CliRun set = cli({QStringLiteral("document"), QStringLiteral("set"), correction, QStringLiteral("--json"), path});
+    ASSERT_EQ(set.exitCode, 0) << set.out.toStdString();
+    EXPECT_EQ(set.object()[QStringLiteral("issueReason")].toString(), QStringLiteral("Zwrot jednej pozycji"));
+    ASSERT_EQ(cli({QStringLiteral("document"), QStringLiteral("issue"), correction}).exitCode, 0);
+    ASSERT_EQ(pdf(correction, {QStringLiteral("--version"), QStringLiteral("original")}).exitCode, 0);
+    const QString page = pagesOf(dir.filePath(QStringLiteral("out.pdf"))).value(0);
+    EXPECT_TRUE(page.contains(QStringLiteral("PRZYCZYNA KOREKTY Zwrot jednej pozycji"))) << page.toStdString();
+    // The words of the difference: one minus, two-digit grosze.
+    EXPECT_TRUE(page.contains(QStringLiteral("minus sto dwadzieścia trzy 00/100"))) << page.toStdString();
+
+    // A reason belongs to a correction only.
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(R"({"issueReason": "x"})");
+    other.close();
+    EXPECT_EQ(cli({QStringLiteral("document"), QStringLiteral("set"), invoice, QStringLiteral("--json"), path}).exitCode, 1);
 }
 
 } // namespace

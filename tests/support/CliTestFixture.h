@@ -46,6 +46,16 @@ protected:
         return r;
     }
 
+    // A file of the test's folder holding the JSON, for the commands that read --json FILE.
+    QString writeJson(const QByteArray &json) const
+    {
+        const QString path = dir.filePath(QStringLiteral("doc%1.json").arg(++m_files));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        return path;
+    }
+
     // Completes the active company's default seller template (name, address, place of issue),
     // so that its new documents can be issued.
     void completeDefaultSeller() const
@@ -62,4 +72,7 @@ protected:
         const CliRun set = cli({QStringLiteral("seller"), QStringLiteral("set"), ref, QStringLiteral("--json"), path});
         ASSERT_EQ(set.exitCode, 0) << set.out.toStdString();
     }
+
+private:
+    mutable int m_files = 0;
 };
