@@ -27,22 +27,29 @@ void ZTDocumentVatRateSummaryItem::addDocumentItem(const ZTDocumentItem &item)
 {
     m_lineNetSum = m_lineNetSum.add(item.netValue().value_or(Decimal(0)));
     m_lineGrossSum = m_lineGrossSum.add(item.grossValue().value_or(Decimal(0)));
+    m_stated.reset();
+}
+
+const ZTStatedAmounts &ZTDocumentVatRateSummaryItem::statedAmounts() const
+{
     // Not the sum of the lines' VAT: each line's own rounding would add up to a grosz or more.
-    m_stated = m_grossBased ? ZTStatedAmounts::fromGross(m_lineGrossSum, rate())
-                            : ZTStatedAmounts::fromNet(m_lineNetSum, rate());
+    if (!m_stated)
+        m_stated = m_grossBased ? ZTStatedAmounts::fromGross(m_lineGrossSum, rate())
+                                : ZTStatedAmounts::fromNet(m_lineNetSum, rate());
+    return *m_stated;
 }
 
 ZTDocumentVatRateSummaryItem
 ZTDocumentVatRateSummaryItem::compareWithNewItem(const ZTDocumentVatRateSummaryItem *newItem) const
 {
     ZTDocumentVatRateSummaryItem difference(m_rate.storedRate(), m_rate.vatDescription(), m_grossBased);
-    difference.m_stated = (newItem ? newItem->m_stated : ZTStatedAmounts{}).minus(m_stated);
+    difference.m_stated = (newItem ? newItem->statedAmounts() : ZTStatedAmounts{}).minus(statedAmounts());
     return difference;
 }
 
 QString ZTDocumentVatRateSummaryItem::description() const
 {
     return QStringLiteral("\"%1\" net %2 vat %3 gross %4")
-        .arg(m_rate.formattedRateWithDescription(), m_stated.net.toString(), m_stated.vat.toString(),
-             m_stated.gross.toString());
+        .arg(m_rate.formattedRateWithDescription(), netValue().toString(), vatValue().toString(),
+             grossValue().toString());
 }

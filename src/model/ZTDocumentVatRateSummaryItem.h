@@ -15,10 +15,11 @@ public:
     const ZTVatRateWithDescription &vatRateWithDescription() const { return m_rate; }
     // 0 for a rate without a percentage, else the stored rate rounded to 3 places.
     Decimal rate() const { return m_rate.rate(); }
-    Decimal netValue() const { return m_stated.net; }
-    Decimal vatValue() const { return m_stated.vat; }
-    Decimal grossValue() const { return m_stated.gross; }
-    const ZTStatedAmounts &statedAmounts() const { return m_stated; }
+    Decimal netValue() const { return statedAmounts().net; }
+    Decimal vatValue() const { return statedAmounts().vat; }
+    Decimal grossValue() const { return statedAmounts().gross; }
+    // Worked out when first read after a line was added: only the row's sum counts.
+    const ZTStatedAmounts &statedAmounts() const;
     bool grossBased() const { return m_grossBased; }
 
     // Same rate as read by the line, and equal labels or both empty.
@@ -38,6 +39,6 @@ private:
     ZTVatRateWithDescription m_rate;
     Decimal m_lineNetSum;
     Decimal m_lineGrossSum;
-    ZTStatedAmounts m_stated;
+    mutable std::optional<ZTStatedAmounts> m_stated;
     bool m_grossBased = false;
 };
