@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -103,9 +104,19 @@ TEST_F(DocumentView, PageScriptsRunBeforeThePageIsPrinted)
 
 TEST_F(DocumentView, PreviewFileIsRemovedAndAsynchronousCallsComplete)
 {
+    // A temporary folder of its own: other tests render into the shared one at the same time.
+    QTemporaryDir temporary;
+    const QByteArray formerTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restore = qScopeGuard([&] {
+        if (formerTemporary.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", formerTemporary);
+    });
     const QDir previews(ZTDocumentView::previewFilesDirectory());
+    EXPECT_TRUE(previews.path().startsWith(temporary.path()));
     EXPECT_TRUE(previews.path().endsWith(QStringLiteral("Tolvana/Previews")));
-    const QStringList before = previews.entryList(QDir::Files);
 
     // Two views in flight at once, in the same second: each gets its own file and its own PDF.
     ZTDocumentView first;
@@ -126,7 +137,8 @@ TEST_F(DocumentView, PreviewFileIsRemovedAndAsynchronousCallsComplete)
         loop.exec();
     EXPECT_TRUE(PdfTest::pageTexts(a).value(0).contains(QStringLiteral("pierwszy")));
     EXPECT_TRUE(PdfTest::pageTexts(b).value(0).contains(QStringLiteral("drugi")));
-    EXPECT_EQ(previews.entryList(QDir::Files), before);
+    EXPECT_TRUE(previews.exists());
+    EXPECT_EQ(previews.entryList(QDir::Files), QStringList());
 }
 
 TEST_F(DocumentView, StampingKeepsEachPageAndRejectsNothingValid)
