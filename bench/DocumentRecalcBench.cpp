@@ -4,7 +4,7 @@
 #include "app/ZTFactoryDefaults.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
-#include "model/ZTStoreModel.h"
+#include "numbering/ZTProgramStoreModel.h"
 
 #include "platform/ManagedObjectContext.h"
 #include "platform/ProcessSetup.h"

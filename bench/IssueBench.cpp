@@ -7,7 +7,7 @@
 #include "model/ZTDocumentItem.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
-#include "model/ZTStoreModel.h"
+#include "numbering/ZTProgramStoreModel.h"
 #include "model/ZTVatRateWithDescription.h"
 #include "numbering/ZTDocumentSmartSequencer.h"
 

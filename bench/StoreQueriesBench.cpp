@@ -5,7 +5,7 @@
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentManager.h"
 #include "model/ZTPartyManagers.h"
-#include "model/ZTStoreModel.h"
+#include "numbering/ZTProgramStoreModel.h"
 
 #include "platform/Clock.h"
 #include "platform/ManagedObjectContext.h"

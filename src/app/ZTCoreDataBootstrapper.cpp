@@ -1,7 +1,9 @@
 #include "ZTCoreDataBootstrapper.h"
 
 #include "ZTAppController.h"
-#include "model/ZTStoreModel.h"
+#include "model/ZTCompanyContext.h"
+#include "numbering/ZTNumberingIssueHooks.h"
+#include "numbering/ZTProgramStoreModel.h"
 #include "platform/AppPaths.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/SqliteStore.h"
@@ -106,6 +108,11 @@ ManagedObjectContext *ZTCoreDataBootstrapper::managedObjectContext()
         ZTLOG(QStringLiteral("Migration error = %1, userinfo == %2").arg(describe(error), describe(error.userInfo())));
         if (m_presenter)
             m_presenter(error);
+    } else {
+        // The company as its documents see it: its folder and the numbering lent to them.
+        ZTCompanyContext &company = ZTCompanyContext::of(*m_context);
+        company.setFolder(m_companyFolder);
+        company.setIssueHooks(std::make_shared<ZTNumberingIssueHooks>());
     }
     return m_context.get();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbering/ZTNumberingStartup.h"
+
 #include <QtGlobal>
 
 // What start-up asks of the backup controller. The base answers "nothing to do": restore and
@@ -14,17 +16,4 @@ public:
     // The data of an older version must be backed up before this version touches it.
     virtual bool requiresBackup() { return false; }
     virtual void backupFormerVersionData() {}
-};
-
-// The numbering steps of starting the main window. The base does nothing and reports no simple
-// sequencers; ZTNumberingManager does the work, and tests may put a stand-in in its place.
-class ZTNumberingStartup
-{
-public:
-    virtual ~ZTNumberingStartup() = default;
-    virtual void fixThatVersionThatDidNotSaveLastDateIssued() {}
-    virtual qsizetype sequencersCount() { return 0; }
-    virtual void cleanupSequencers() {}
-    virtual void importFromOldSequencerSystem() {}
-    virtual void createInitialSequencers() {}
 };

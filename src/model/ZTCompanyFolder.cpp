@@ -1,20 +1,16 @@
 #include "ZTCompanyFolder.h"
 
-#include "app/ZTAppController.h"
-
-#include "platform/SettingsStore.h"
+#include "ZTCompanyContext.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace ZTCompanyFolder {
 
-QString currentPath()
+QString folderOf(const ManagedObject &object)
 {
-    if (const ZTAppController *controller = ZTAppController::instance())
-        return controller->applicationSupportFolderForCurrentNip();
-    return ZTAppController::applicationSupportFolderForNip(
-        SettingsStore::standard().stringValue(ZTAppController::kActiveCompanyNipKey));
+    ManagedObjectContext *context = object.managedObjectContext();
+    return context ? ZTCompanyContext::of(*context).folder() : QString();
 }
 
 QString pathInFolder(const QString &folder, const QString &storedPath)

@@ -2,12 +2,14 @@
 
 #include <QString>
 
-// The active company's data folder, which also keeps the company's pictures.
+class ManagedObject;
+
+// The company's data folder, which also keeps the company's pictures.
 namespace ZTCompanyFolder {
 
-// The folder of the application controller's current company; without a controller (tools,
-// tests), the folder of the company named by ZTActiveCompanyNip in the settings.
-QString currentPath();
+// The data folder of the company whose store holds the object (see ZTCompanyContext); empty for
+// an object outside a store or a store opened without a folder.
+QString folderOf(const ManagedObject &object);
 
 // The folder joined with the last path component of a stored picture path, so that pictures
 // survive a move of the data folder; an empty stored value stays as it is.

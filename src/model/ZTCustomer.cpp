@@ -112,12 +112,12 @@ void ZTCustomer::updateWithPurchaser(const ZTPurchaser &purchaser)
 
 // ---- pictures
 
-QString ZTCustomer::customerPicturesPath()
+QString ZTCustomer::customerPicturesPath() const
 {
-    return QDir(ZTCompanyFolder::currentPath()).filePath(QStringLiteral("Customers"));
+    return QDir(ZTCompanyFolder::folderOf(*this)).filePath(QStringLiteral("Customers"));
 }
 
-QString ZTCustomer::customerNewPictureFilePath()
+QString ZTCustomer::customerNewPictureFilePath() const
 {
     const QDateTime now = Clock::now().toLocalTime();
     const QString stamp = now.toString(QStringLiteral("dd_MM_yy_HH_mm_ss_")) +

@@ -22,9 +22,9 @@ public:
     void updateWithPurchaser(const ZTPurchaser &purchaser);
 
     // ---- pictures, in the folder "Customers" of the current company
-    static QString customerPicturesPath();
+    QString customerPicturesPath() const;
     // A new file name there: "customer-logo_dd_MM_yy_HH_mm_ss_<milliseconds of the day>.png".
-    static QString customerNewPictureFilePath();
+    QString customerNewPictureFilePath() const;
     bool hasPicture() const { return !storedPicturePath().isEmpty(); }
     // The picture file's bytes; empty without a picture or when the file cannot be read.
     QByteArray picture() const;

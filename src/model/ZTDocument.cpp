@@ -1,8 +1,6 @@
 #include "ZTDocument.h"
 
-#include "numbering/ZTDocumentIDSequencer.h"
 #include "ZTDocumentItem.h"
-#include "numbering/ZTDocumentSmartSequencer.h"
 #include "ZTPurchaser.h"
 #include "ZTSeller.h"
 #include "ZTSettlementItem.h"
@@ -88,22 +86,22 @@ void ZTDocument::setChildDocument(ZTDocument *object)
     setRelatedObject(QStringLiteral("childDocument"), object);
 }
 
-ZTDocumentIDSequencer *ZTDocument::documentIDSequencer() const
+ManagedObject *ZTDocument::documentIDSequencer() const
 {
-    return relatedAs<ZTDocumentIDSequencer>(QStringLiteral("documentIDSequencer"));
+    return relatedObject(QStringLiteral("documentIDSequencer"));
 }
 
-void ZTDocument::setDocumentIDSequencer(ZTDocumentIDSequencer *object)
+void ZTDocument::setDocumentIDSequencer(ManagedObject *object)
 {
     setRelatedObject(QStringLiteral("documentIDSequencer"), object);
 }
 
-ZTDocumentSmartSequencer *ZTDocument::docIDSequencer() const
+ManagedObject *ZTDocument::docIDSequencer() const
 {
-    return relatedAs<ZTDocumentSmartSequencer>(QStringLiteral("docIDSequencer"));
+    return relatedObject(QStringLiteral("docIDSequencer"));
 }
 
-void ZTDocument::setDocIDSequencer(ZTDocumentSmartSequencer *object)
+void ZTDocument::setDocIDSequencer(ManagedObject *object)
 {
     setRelatedObject(QStringLiteral("docIDSequencer"), object);
 }

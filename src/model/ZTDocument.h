@@ -9,10 +9,8 @@
 #include <vector>
 
 class ManagedObjectContext;
-class ZTDocumentIDSequencer;
 class ZTDocumentItem;
 class ZTProduct;
-class ZTDocumentSmartSequencer;
 class ZTPurchaser;
 class ZTSeller;
 class ZTSettlementItem;
@@ -273,19 +271,19 @@ public:
     void setDefaultDueDays();
 
     // What issuing and draft numbering ask of the numbering, checking and register work. The
-    // default implementation is the program's own; tests may replace it to isolate a step.
+    // numbering lives above the documents: the program lends its hooks to the company context of
+    // the documents' store (ZTCompanyContext); these plain ones number nothing.
     class IssueHooks
     {
     public:
         virtual ~IssueHooks() = default;
-        // The sequencer that should number the document; null: keep the one it has.
-        virtual ZTDocumentSmartSequencer *sequencerForDocument(ZTDocument &document);
-        // The first sequencer of a kind; null when none.
-        virtual ZTDocumentSmartSequencer *firstSequencerForKind(ZTDocument &document, int kind);
-        // The number the document would get now, without using it up; null: leave the number.
-        virtual QString availableDocumentID(ZTDocumentSmartSequencer &sequencer, ZTDocument &document);
-        // The number, used up; null: leave the number.
-        virtual QString allocateDocumentID(ZTDocumentSmartSequencer &sequencer, ZTDocument &document);
+        // Links the draft to the sequencer that should number it (or leaves the link).
+        virtual void pickSequencer(ZTDocument &document);
+        // The number the draft would get now, from its sequencer, or the kind's first when it has
+        // none (which it then keeps); null: leave the number.
+        virtual QString availableDocumentID(ZTDocument &document);
+        // The number, used up and recorded; null: leave the number.
+        virtual QString allocateDocumentID(ZTDocument &document);
         // The checks of an issued document; false with the combined error stops the issue.
         virtual bool validateForIssue(ZTDocument &document, Error &error);
         // Keeps the purchaser in the customer register.
@@ -295,9 +293,8 @@ public:
         // Called before the document is deleted, to give its number back.
         virtual void documentWillBeDeleted(ZTDocument &document);
     };
-    // Replaces the hooks for the whole process; null restores the default ones.
-    static void setIssueHooks(std::shared_ptr<IssueHooks> hooks);
-    static IssueHooks &issueHooks();
+    // The hooks of the company this document belongs to.
+    IssueHooks &issueHooks() const;
 
     // False with the checks' error when the document may not be issued; then nothing changed.
     // On success validationPreventsSave stays true and the caller saves.
@@ -437,10 +434,15 @@ public:
     void setParentDocument(ZTDocument *object);
     ZTDocument *childDocument() const;
     void setChildDocument(ZTDocument *object);
-    ZTDocumentIDSequencer *documentIDSequencer() const;
-    void setDocumentIDSequencer(ZTDocumentIDSequencer *object);
-    ZTDocumentSmartSequencer *docIDSequencer() const;
-    void setDocIDSequencer(ZTDocumentSmartSequencer *object);
+    // The sequencers that number the document (the legacy one and the current one). Their
+    // classes belong to the numbering, above the documents: a caller that knows them asks for its
+    // class with ...As<T>().
+    ManagedObject *documentIDSequencer() const;
+    void setDocumentIDSequencer(ManagedObject *object);
+    template <class T> T *documentIDSequencerAs() const { return dynamic_cast<T *>(documentIDSequencer()); }
+    ManagedObject *docIDSequencer() const;
+    void setDocIDSequencer(ManagedObject *object);
+    template <class T> T *docIDSequencerAs() const { return dynamic_cast<T *>(docIDSequencer()); }
 
     bool isDraft() const { return status() == kStatusDraft; }
 

@@ -1,11 +1,10 @@
 // Kinds, states, issuing, names, sorting and deletion of a document.
 #include "ZTDocument.h"
+#include "ZTCompanyContext.h"
 
 #include "ZTCustomer.h"
 #include "ZTDocumentItem.h"
 #include "ZTDocumentManager.h"
-#include "numbering/ZTDocumentSmartSequencer.h"
-#include "numbering/ZTDocumentSmartSequencerValues.h"
 #include "ZTPartyManagers.h"
 #include "ZTProductManager.h"
 #include "ZTPurchaser.h"
@@ -71,12 +70,6 @@ ZTEntityManager::ContextProvider providerFor(ManagedObject *object)
 {
     ManagedObjectContext *context = object->managedObjectContext();
     return [context] { return context; };
-}
-
-std::shared_ptr<ZTDocument::IssueHooks> &installedHooks()
-{
-    static std::shared_ptr<ZTDocument::IssueHooks> hooks = std::make_shared<ZTDocument::IssueHooks>();
-    return hooks;
 }
 
 } // namespace
@@ -341,31 +334,24 @@ void ZTDocument::updateWithSellerTemplate(const ZTSellerTemplate *sellerTemplate
 
 // ---- numbering and issuing
 
-ZTDocumentSmartSequencer *ZTDocument::IssueHooks::sequencerForDocument(ZTDocument &document)
+void ZTDocument::IssueHooks::pickSequencer(ZTDocument &)
 {
-    return document.managedObjectContext() ? ZTDocumentSmartSequencer::findSequencerForDocument(document) : nullptr;
 }
 
-ZTDocumentSmartSequencer *ZTDocument::IssueHooks::firstSequencerForKind(ZTDocument &document, int kind)
+QString ZTDocument::IssueHooks::availableDocumentID(ZTDocument &)
 {
-    ManagedObjectContext *context = document.managedObjectContext();
-    return context ? ZTDocumentSmartSequencer::findAllForDocumentKind(*context, kind).constFirst() : nullptr;
+    return QString();
 }
 
-QString ZTDocument::IssueHooks::availableDocumentID(ZTDocumentSmartSequencer &sequencer, ZTDocument &document)
+QString ZTDocument::IssueHooks::allocateDocumentID(ZTDocument &)
 {
-    return sequencer.availableDocumentIDForDocument(document);
+    return QString();
 }
 
-QString ZTDocument::IssueHooks::allocateDocumentID(ZTDocumentSmartSequencer &sequencer, ZTDocument &document)
+void ZTDocument::IssueHooks::documentWillBeDeleted(ZTDocument &)
 {
-    return sequencer.allocateDocumentIDForDocument(document);
 }
 
-void ZTDocument::IssueHooks::documentWillBeDeleted(ZTDocument &document)
-{
-    ZTDocumentSmartSequencerValues::recoverLastValueFromDeletedDocument(document);
-}
 bool ZTDocument::IssueHooks::validateForIssue(ZTDocument &document, Error &error)
 {
     // The document's own update check, now bound since issuing set validationPreventsSave.
@@ -382,14 +368,12 @@ void ZTDocument::IssueHooks::saveAsProduct(ZTDocumentItem &item)
     item.saveAsProduct();
 }
 
-void ZTDocument::setIssueHooks(std::shared_ptr<IssueHooks> hooks)
+ZTDocument::IssueHooks &ZTDocument::issueHooks() const
 {
-    installedHooks() = hooks ? std::move(hooks) : std::make_shared<IssueHooks>();
-}
-
-ZTDocument::IssueHooks &ZTDocument::issueHooks()
-{
-    return *installedHooks();
+    // An object outside any context (never in the program) numbers nothing.
+    static IssueHooks plain;
+    ManagedObjectContext *context = managedObjectContext();
+    return context ? ZTCompanyContext::of(*context).issueHooks() : plain;
 }
 
 void ZTDocument::setInitialDocumentID()
@@ -425,23 +409,16 @@ void ZTDocument::updateDocumentIDSequencer()
     // Sequencers belong to kinds; a document without a kind yet has none to pick.
     if (!isValidKind(documentKind().value_or(0)))
         return;
-    if (ZTDocumentSmartSequencer *sequencer = issueHooks().sequencerForDocument(*this))
-        setDocIDSequencer(sequencer);
+    issueHooks().pickSequencer(*this);
 }
 
 void ZTDocument::updateDocumentID()
 {
     if (useCustomDocumentID() || !isDraft() || !isValidKind(documentKind().value_or(0)))
         return;
-    if (!docIDSequencer()) {
-        if (ZTDocumentSmartSequencer *first = issueHooks().firstSequencerForKind(*this, documentKind().value_or(0)))
-            setDocIDSequencer(first);
-    }
-    if (ZTDocumentSmartSequencer *sequencer = docIDSequencer()) {
-        const QString id = issueHooks().availableDocumentID(*sequencer, *this);
-        if (!id.isNull())
-            setDocumentID(id);
-    }
+    const QString id = issueHooks().availableDocumentID(*this);
+    if (!id.isNull())
+        setDocumentID(id);
 }
 
 bool ZTDocument::issueDocument(Error &error)
@@ -457,11 +434,9 @@ bool ZTDocument::issueDocument(Error &error)
     recalculate();
     if (isDraft()) {
         if (!useCustomDocumentID()) {
-            if (ZTDocumentSmartSequencer *sequencer = docIDSequencer()) {
-                const QString id = hooks.allocateDocumentID(*sequencer, *this);
-                if (!id.isNull())
-                    setDocumentID(id);
-            }
+            const QString id = hooks.allocateDocumentID(*this);
+            if (!id.isNull())
+                setDocumentID(id);
         }
         if (ZTDocument *parent = parentDocument())
             parent->setChildDocument(this);

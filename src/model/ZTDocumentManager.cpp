@@ -2,7 +2,6 @@
 
 #include "ZTCustomer.h"
 #include "ZTDocument.h"
-#include "numbering/ZTDocumentIDSequencer.h"
 
 #include "platform/Clock.h"
 #include "platform/ManagedObjectContext.h"
@@ -94,7 +93,7 @@ QList<ZTDocument *> ZTDocumentManager::documentDraftsForCustomer(const ZTCustome
                           && Predicate::equal(kStatus, kDraft));
 }
 
-QList<ZTDocument *> ZTDocumentManager::documentsForSequencer(const ZTDocumentIDSequencer *sequencer) const
+QList<ZTDocument *> ZTDocumentManager::documentsForSequencer(const ManagedObject *sequencer) const
 {
     return fetchDocuments(Predicate::equalObject(QStringLiteral("documentIDSequencer"), sequencer));
 }

@@ -10,7 +10,6 @@
 
 class ZTCustomer;
 class ZTDocument;
-class ZTDocumentIDSequencer;
 
 // One month that has documents: its capitalised Polish name ("Marzec") and its number (3).
 struct ZTMonthEntry
@@ -49,7 +48,7 @@ public:
     QList<ZTDocument *> documentsForCustomer(const ZTCustomer *customer) const;
     QList<ZTDocument *> documentsIssuedForCustomer(const ZTCustomer *customer) const;
     QList<ZTDocument *> documentDraftsForCustomer(const ZTCustomer *customer) const;
-    QList<ZTDocument *> documentsForSequencer(const ZTDocumentIDSequencer *sequencer) const;
+    QList<ZTDocument *> documentsForSequencer(const ManagedObject *sequencer) const;
     // The first non-draft document whose number matches, ignoring case; null when none.
     ZTDocument *documentWithDocumentID(const QString &documentID) const;
     // Every non-draft document whose number matches, ignoring case, narrowed to a kind and to

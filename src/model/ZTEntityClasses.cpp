@@ -2,10 +2,7 @@
 
 #include "ZTCustomer.h"
 #include "ZTDocument.h"
-#include "numbering/ZTDocumentIDSequencer.h"
 #include "ZTDocumentItem.h"
-#include "numbering/ZTDocumentSmartSequencer.h"
-#include "numbering/ZTDocumentSmartSequencerValues.h"
 #include "ZTPerson.h"
 #include "ZTProduct.h"
 #include "ZTPurchaser.h"
@@ -26,7 +23,4 @@ void registerZTEntityClasses(StoreModel &model)
     model.registerClass<ZTSeller>(QStringLiteral("Seller"));
     model.registerClass<ZTSellerTemplate>(QStringLiteral("SellerTemplate"));
     model.registerClass<ZTSettlementItem>(QStringLiteral("SettlementItem"));
-    model.registerClass<ZTDocumentIDSequencer>(QStringLiteral("DocumentIDSequencer"));
-    model.registerClass<ZTDocumentSmartSequencer>(QStringLiteral("DocumentSmartSequencer"));
-    model.registerClass<ZTDocumentSmartSequencerValues>(QStringLiteral("DocumentSmartSequencerValues"));
 }

@@ -70,10 +70,10 @@ void ZTSeller::copyValuesFromSeller(const ZTSeller &seller)
 
 QString ZTSeller::logoPath() const
 {
-    return ZTCompanyFolder::pathInFolder(ZTCompanyFolder::currentPath(), storedLogoPath());
+    return ZTCompanyFolder::pathInFolder(ZTCompanyFolder::folderOf(*this), storedLogoPath());
 }
 
 QString ZTSeller::facsimilePath() const
 {
-    return ZTCompanyFolder::pathInFolder(ZTCompanyFolder::currentPath(), storedFacsimilePath());
+    return ZTCompanyFolder::pathInFolder(ZTCompanyFolder::folderOf(*this), storedFacsimilePath());
 }

@@ -196,7 +196,9 @@ void addSettlementsAndSequencers(StoreModel &m)
         .addToOne(QStringLiteral("lastDocument"), QStringLiteral("Document"));
 }
 
-std::shared_ptr<StoreModel> build()
+} // namespace
+
+std::shared_ptr<const StoreModel> buildZTStoreModel(const std::function<void(StoreModel &)> &registerMoreClasses)
 {
     auto model = std::make_shared<StoreModel>(kZTStoreModelVersion);
     addDocument(*model);
@@ -204,14 +206,8 @@ std::shared_ptr<StoreModel> build()
     addParties(*model);
     addSettlementsAndSequencers(*model);
     registerZTEntityClasses(*model);
+    if (registerMoreClasses)
+        registerMoreClasses(*model);
     model->finalize();
-    return model;
-}
-
-} // namespace
-
-std::shared_ptr<const StoreModel> ztStoreModel()
-{
-    static const std::shared_ptr<const StoreModel> model = build();
     return model;
 }

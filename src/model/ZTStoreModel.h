@@ -4,9 +4,13 @@
 
 #include <memory>
 
+#include <functional>
+
 // The description of every stored entity of the program, with the model version recorded in
-// each company's store. Built once per process.
-std::shared_ptr<const StoreModel> ztStoreModel();
+// each company's store. The classes of the documents and parties are registered here; the
+// layers above register theirs (the numbering's sequencers) through registerMoreClasses. The
+// program's model, with every class, is ztStoreModel() of the numbering.
+std::shared_ptr<const StoreModel> buildZTStoreModel(const std::function<void(StoreModel &)> &registerMoreClasses = {});
 
 // The current model version; a store of an older version is migrated forward when opened.
 constexpr int kZTStoreModelVersion = 1;

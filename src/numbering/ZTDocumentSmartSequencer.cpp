@@ -99,7 +99,7 @@ QList<ZTDocumentSmartSequencer *> ZTDocumentSmartSequencer::findAllForDocumentKi
 
 ZTDocumentSmartSequencer *ZTDocumentSmartSequencer::findSequencerForDocument(ZTDocument &document)
 {
-    if (ZTDocumentSmartSequencer *own = document.docIDSequencer())
+    if (auto *own = document.docIDSequencerAs<ZTDocumentSmartSequencer>())
         return own;
     ManagedObjectContext *context = document.managedObjectContext();
     ZT_ASSERT(context);
@@ -258,7 +258,7 @@ ZTDocument *ZTDocumentSmartSequencer::documentWithSameDocumentID(ZTDocument &doc
     ManagedObjectContext *context = document.managedObjectContext();
     ZT_ASSERT(context);
     const QDateTime issued = document.issueDate().isValid() ? document.issueDate() : Clock::now();
-    const ZTDocumentSmartSequencer *sequencer = document.docIDSequencer();
+    const auto *sequencer = document.docIDSequencerAs<ZTDocumentSmartSequencer>();
     const ZTSequencerPeriod period = ZTSequencerPeriod::containing(issued, sequencer && sequencer->monthlyReset());
     // Only the issue period's documents can clash, so only they are loaded.
     const Predicate candidates =

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZTStartupHooks.h"
+#include "ZTNumberingStartup.h"
 #include "model/ZTEntityManager.h"
 
 // The numbering steps of start-up over the active company's context: repairs and clean-up of

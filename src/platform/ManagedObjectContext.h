@@ -24,6 +24,14 @@ struct ContextChanges
     QList<ManagedObject *> deleted;
 };
 
+// What the objects of a context may ask of whoever opened it: the program hangs the open
+// company there, with what the layers above the objects lend them. Lives as long as the context.
+class ManagedObjectContextOwner
+{
+public:
+    virtual ~ManagedObjectContextOwner() = default;
+};
+
 // The objects of one store, loaded on demand and kept in an identity map (one object per row),
 // with the unsaved changes made to them. Main thread only; no undo.
 class ManagedObjectContext
@@ -82,6 +90,9 @@ public:
 
     [[nodiscard]] Observation observeChanges(std::function<void(const ContextChanges &)> callback);
 
+    void setOwner(std::shared_ptr<ManagedObjectContextOwner> owner) { m_owner = std::move(owner); }
+    ManagedObjectContextOwner *owner() const { return m_owner.get(); }
+
 private:
     friend class ManagedObject;
     using Key = std::pair<const EntityDescription *, qint64>; // family root, primary key
@@ -105,6 +116,7 @@ private:
     void postChanges(ContextChanges::Kind kind, const QList<ManagedObject *> &inserted,
                      const QList<ManagedObject *> &updated, const QList<ManagedObject *> &deleted);
 
+    std::shared_ptr<ManagedObjectContextOwner> m_owner; // first in, last out: outlives the objects
     std::unique_ptr<SqliteStore> m_store;
     std::map<Key, std::unique_ptr<ManagedObject>> m_objects;
     std::vector<std::unique_ptr<ManagedObject>> m_detached; // released objects, kept for callers' pointers

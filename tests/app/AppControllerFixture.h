@@ -3,7 +3,7 @@
 #include "app/ZTAppController.h"
 #include "app/ZTDefaultsManager.h"
 #include "app/ZTFactoryDefaults.h"
-#include "model/ZTStoreModel.h"
+#include "numbering/ZTProgramStoreModel.h"
 #include "platform/Clock.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/SettingsStore.h"

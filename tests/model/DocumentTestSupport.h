@@ -12,11 +12,6 @@
 class ZTDocumentTest : public ZTEntityTest
 {
 protected:
-    void TearDown() override
-    {
-        ZTDocument::setIssueHooks(nullptr);
-        ZTEntityTest::TearDown();
-    }
 
     // A draft whose parties and place of issue pass the issue checks; it still needs lines
     // (and a number) before it can be issued.

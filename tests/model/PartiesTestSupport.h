@@ -27,7 +27,8 @@ protected:
         m_previousDataDir = qgetenv("TOLVANA_DATA_DIR");
         qputenv("TOLVANA_DATA_DIR", m_dataDir.path().toUtf8());
         setSetting(ZTAppController::kActiveCompanyNipKey, kNip);
-        ZTDocument::setIssueHooks(std::make_shared<UncheckedIssue>());
+        setIssueHooks(std::make_shared<UncheckedIssue>());
+        setCompanyFolder(companyFolder());
     }
 
     void TearDown() override

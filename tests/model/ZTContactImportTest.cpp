@@ -163,7 +163,7 @@ TEST_F(ZTContactImport, TheContactPictureIsSavedForTheCustomer)
     ASSERT_FALSE(withPhoto.imageData.isEmpty());
     ZTCustomer *customer = ZTCustomer::newCustomerFromContact(*m_context, withPhoto);
     ASSERT_TRUE(customer->hasPicture());
-    EXPECT_TRUE(customer->picturePath().startsWith(ZTCustomer::customerPicturesPath()));
+    EXPECT_TRUE(customer->picturePath().startsWith(customer->customerPicturesPath()));
     EXPECT_TRUE(ImageData::isReadable(customer->picture()));
     EXPECT_TRUE(customer->picture().startsWith("\x89PNG"));
 

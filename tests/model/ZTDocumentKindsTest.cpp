@@ -252,7 +252,7 @@ TEST_F(ZTDocumentKinds, AFailedIssueChangesNothing)
 {
     auto hooks = std::make_shared<RecordingHooks>();
     hooks->refuse = true;
-    ZTDocument::setIssueHooks(hooks);
+    setIssueHooks(hooks);
     ZTDocument *invoice = draft(1);
     invoice->setPaymentType(QStringLiteral("Zapłacono gotówką"));
     addLine(invoice, QStringLiteral("Usługa"), QStringLiteral("10"));
@@ -316,16 +316,16 @@ struct MonthNumbering : ZTDocument::IssueHooks
 {
     ZTDocumentSmartSequencer *sequencer = nullptr;
     int allocations = 0;
-    ZTDocumentSmartSequencer *sequencerForDocument(ZTDocument &) override { return sequencer; }
-    ZTDocumentSmartSequencer *firstSequencerForKind(ZTDocument &, int) override { return sequencer; }
-    QString availableDocumentID(ZTDocumentSmartSequencer &s, ZTDocument &document) override
+    void pickSequencer(ZTDocument &document) override { document.setDocIDSequencer(sequencer); }
+    QString availableDocumentID(ZTDocument &document) override
     {
-        return QStringLiteral("%1/%2").arg(s.format()).arg(document.issueDate().date().month());
+        document.setDocIDSequencer(sequencer);
+        return QStringLiteral("%1/%2").arg(sequencer->format()).arg(document.issueDate().date().month());
     }
-    QString allocateDocumentID(ZTDocumentSmartSequencer &s, ZTDocument &document) override
+    QString allocateDocumentID(ZTDocument &document) override
     {
         ++allocations;
-        return availableDocumentID(s, document) + QStringLiteral("!");
+        return availableDocumentID(document) + QStringLiteral("!");
     }
 };
 
@@ -337,7 +337,7 @@ TEST_F(ZTDocumentKinds, DraftsShowTheOfferedNumberAndIssuingTakesIt)
     hooks->sequencer = insert<ZTDocumentSmartSequencer>(QStringLiteral("DocumentSmartSequencer"));
     hooks->sequencer->setName(QStringLiteral("Faktury"));
     hooks->sequencer->setFormat(QStringLiteral("FV"));
-    ZTDocument::setIssueHooks(hooks);
+    setIssueHooks(hooks);
 
     ZTDocument *invoice = draft(1);
     addLine(invoice, QStringLiteral("Usługa"), QStringLiteral("100"));

@@ -186,15 +186,13 @@ namespace {
 // The program's own checks and registers, but no numbering to pick a sequencer.
 struct WithoutNumbering : ZTDocument::IssueHooks
 {
-    ZTDocumentSmartSequencer *sequencerForDocument(ZTDocument &) override { return nullptr; }
-    ZTDocumentSmartSequencer *firstSequencerForKind(ZTDocument &, int) override { return nullptr; }
 };
 
 } // namespace
 
 TEST_F(ZTDocumentValidation, IssuingADraftWithoutPurchaserAndLinesListsEveryFailureInOrder)
 {
-    ZTDocument::setIssueHooks(std::make_shared<WithoutNumbering>());
+    setIssueHooks(std::make_shared<WithoutNumbering>());
     ZTDocument *invoice = draft(1);
     ZTPurchaser *purchaser = invoice->purchaser();
     invoice->setPurchaser(nullptr);

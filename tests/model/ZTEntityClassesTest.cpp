@@ -173,14 +173,14 @@ TEST_F(ZTEntityClasses, TypedAccessorsAndLinksSurviveSaveAndReopen)
     EXPECT_EQ(loaded->seller()->documents(), QList<ZTDocument *>{loaded});
 
     ASSERT_NE(loaded->docIDSequencer(), nullptr);
-    EXPECT_EQ(loaded->docIDSequencer()->format(), QStringLiteral("FV %n/%m/%Y"));
-    ASSERT_EQ(loaded->docIDSequencer()->values().size(), 1);
-    ZTDocumentSmartSequencerValues *loadedValues = loaded->docIDSequencer()->values().first();
+    EXPECT_EQ(loaded->docIDSequencerAs<ZTDocumentSmartSequencer>()->format(), QStringLiteral("FV %n/%m/%Y"));
+    ASSERT_EQ(loaded->docIDSequencerAs<ZTDocumentSmartSequencer>()->values().size(), 1);
+    ZTDocumentSmartSequencerValues *loadedValues = loaded->docIDSequencerAs<ZTDocumentSmartSequencer>()->values().first();
     EXPECT_EQ(loadedValues->lastValue(), 41);
     EXPECT_EQ(loadedValues->lastDocument(), loaded);
     EXPECT_EQ(loadedValues->sequencer(), loaded->docIDSequencer());
     ASSERT_NE(loaded->documentIDSequencer(), nullptr);
-    EXPECT_EQ(loaded->documentIDSequencer()->documents(), QList<ZTDocument *>{loaded});
+    EXPECT_EQ(loaded->documentIDSequencerAs<ZTDocumentIDSequencer>()->documents(), QList<ZTDocument *>{loaded});
 }
 
 TEST_F(ZTEntityClasses, EmptyingThroughSettersStoresNoValue)

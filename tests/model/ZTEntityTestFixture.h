@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/ZTFactoryDefaults.h"
-#include "model/ZTStoreModel.h"
+#include "model/ZTCompanyContext.h"
+#include "numbering/ZTNumberingIssueHooks.h"
+#include "numbering/ZTProgramStoreModel.h"
 #include "platform/Clock.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/SettingsStore.h"
@@ -45,6 +47,23 @@ protected:
         Error error;
         m_context = ManagedObjectContext::open(m_path, ztStoreModel(), {}, error);
         ASSERT_TRUE(m_context) << error.localizedDescription().toStdString();
+        // As the program lends them: the numbering's hooks unless a test put others in place.
+        ZTCompanyContext::of(*m_context).setIssueHooks(m_issueHooks ? m_issueHooks : std::make_shared<ZTNumberingIssueHooks>());
+        ZTCompanyContext::of(*m_context).setFolder(m_companyFolder);
+    }
+
+    // The test company's data folder, kept across reopening.
+    void setCompanyFolder(const QString &folder)
+    {
+        m_companyFolder = folder;
+        ZTCompanyContext::of(*m_context).setFolder(folder);
+    }
+
+    // The hooks of the test's company, kept across reopening.
+    void setIssueHooks(std::shared_ptr<ZTDocument::IssueHooks> hooks)
+    {
+        m_issueHooks = std::move(hooks);
+        ZTCompanyContext::of(*m_context).setIssueHooks(m_issueHooks ? m_issueHooks : std::make_shared<ZTNumberingIssueHooks>());
     }
 
     void save()
@@ -78,4 +97,6 @@ protected:
     QTemporaryDir m_dir;
     QString m_path;
     std::unique_ptr<ManagedObjectContext> m_context;
+    std::shared_ptr<ZTDocument::IssueHooks> m_issueHooks;
+    QString m_companyFolder;
 };

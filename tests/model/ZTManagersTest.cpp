@@ -7,7 +7,7 @@
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
 #include "model/ZTSellerTemplate.h"
-#include "model/ZTStoreModel.h"
+#include "numbering/ZTProgramStoreModel.h"
 
 #include "platform/Clock.h"
 #include "platform/ManagedObjectContext.h"

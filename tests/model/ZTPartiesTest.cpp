@@ -376,7 +376,7 @@ TEST_F(ZTParties, ACustomerPictureIsKeptAsPngInTheCompanyCustomersFolder)
     customer->saveImage(jpegPicture());
     ASSERT_TRUE(customer->hasPicture());
     const QString folder = QDir(companyFolder()).filePath(QStringLiteral("Customers"));
-    EXPECT_EQ(ZTCustomer::customerPicturesPath(), folder);
+    EXPECT_EQ(customer->customerPicturesPath(), folder);
     // kNow is 17 May 2024 09:30:00.000 local time: 34 200 000 ms into the day.
     EXPECT_EQ(customer->storedPicturePath(),
               QDir(folder).filePath(QStringLiteral("customer-logo_17_05_24_09_30_00_34200000.png")));
@@ -405,17 +405,17 @@ TEST_F(ZTParties, ImageDataThatIsNoPictureLeavesTheCustomerAsItWas)
         customer->saveImage(data);
         EXPECT_FALSE(customer->hasPicture());
     }
-    EXPECT_FALSE(QFileInfo::exists(ZTCustomer::customerPicturesPath()));
+    EXPECT_FALSE(QFileInfo::exists(customer->customerPicturesPath()));
 }
 
 TEST_F(ZTParties, APictureThatCannotBeWrittenStillNamesItsFile)
 {
     // A plain file where the folder should be: the write fails and is ignored.
     QDir().mkpath(companyFolder());
-    QFile blocker(ZTCustomer::customerPicturesPath());
+    ZTCustomer *customer = ZTCustomer::newCustomer(*m_context);
+    QFile blocker(customer->customerPicturesPath());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ZTCustomer *customer = ZTCustomer::newCustomer(*m_context);
     customer->saveImage(jpegPicture());
     EXPECT_TRUE(customer->hasPicture());
     EXPECT_TRUE(customer->picture().isEmpty());

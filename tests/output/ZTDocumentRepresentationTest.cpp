@@ -369,8 +369,8 @@ TEST_F(RepresentationTest, PartiesWithTheirFlagsAndWithout)
 {
     // Pictures are read from the company's folder by their file names.
     QTemporaryDir dataDir;
-    qputenv("TOLVANA_DATA_DIR", dataDir.path().toLocal8Bit());
-    const QString companyFolder = ZTCompanyFolder::currentPath();
+    const QString companyFolder = QDir(dataDir.path()).filePath(QStringLiteral("5260250274"));
+    setCompanyFolder(companyFolder);
     ASSERT_TRUE(QDir().mkpath(companyFolder));
     const QString logo = QDir(companyFolder).filePath(QStringLiteral("logo.png"));
     QFile file(logo);

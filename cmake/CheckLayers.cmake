@@ -1,0 +1,40 @@
+# Fails when a file of a layer folder includes a header of a layer above its own (or of a
+# sibling layer): dependencies point downwards only.
+#   cmake -DSOURCE_DIR=<folder holding the layer folders> -P CheckLayers.cmake
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+# The layers from the bottom up; layers on one rank may not include each other.
+set(rank_platform 0)
+set(rank_model 1)
+set(rank_numbering 2)
+set(rank_app 3)
+set(rank_backup 4)
+set(rank_integrations 4)
+set(rank_output 5)
+set(rank_ui 6)
+
+file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
+set(faults 0)
+foreach(file IN LISTS files)
+  string(REGEX MATCH "^[^/]+" own "${file}")
+  if(NOT DEFINED rank_${own})
+    continue() # the programs (cli, relaunch, encipher) may use every layer
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([a-z]+)/.*" "\\1" target "${line}")
+    if(NOT DEFINED rank_${target} OR target STREQUAL own)
+      continue()
+    endif()
+    if(rank_${target} GREATER_EQUAL rank_${own})
+      message(SEND_ERROR "${file}: ${own} may not include ${target} (${line})")
+      math(EXPR faults "${faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} include(s) point up a layer")
+endif()

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ZTDocument.h"
+
+#include "platform/ManagedObjectContext.h"
+
+#include <QString>
+
+#include <memory>
+
+// The open company as its stored objects see it: what the layers above the documents lend them
+// (the numbering of drafts and issued documents, the company's data folder), hung on the
+// context of the company's store by whoever opened it. Each store has its own, so two companies
+// open in one process never share one.
+class ZTCompanyContext : public ManagedObjectContextOwner
+{
+public:
+    ZTCompanyContext();
+
+    // The company context of a store's context. A context opened without one (a tool, a test)
+    // gets one on first use: plain hooks that number nothing, and no folder.
+    static ZTCompanyContext &of(ManagedObjectContext &context);
+
+    // The company's data folder, which keeps its pictures; empty when none was given.
+    QString folder() const { return m_folder; }
+    void setFolder(const QString &folder) { m_folder = folder; }
+
+    ZTDocument::IssueHooks &issueHooks() const { return *m_issueHooks; }
+    // Null restores the plain hooks.
+    void setIssueHooks(std::shared_ptr<ZTDocument::IssueHooks> hooks);
+
+private:
+    QString m_folder;
+    std::shared_ptr<ZTDocument::IssueHooks> m_issueHooks;
+};
