@@ -381,29 +381,30 @@ ManagedObjectContext *ZTAppController::managedObjectContext()
     return m_coreData->managedObjectContext();
 }
 
-void ZTAppController::saveCoreDataContext(bool verbose, bool rollback, bool synchronous)
+bool ZTAppController::saveCoreDataContext(bool verbose, bool rollback, bool synchronous, Error *error)
 {
-    if (synchronous) {
-        runSaveTask(verbose, rollback);
-        return;
-    }
+    if (synchronous)
+        return runSaveTask(verbose, rollback, error);
     // Queued calls to one thread are delivered in the order they were posted, after the event
     // in hand: the serial queue of saves.
     QMetaObject::invokeMethod(
         this, [this, verbose, rollback] { ztRunGuarded([&] { runSaveTask(verbose, rollback); }); },
         Qt::QueuedConnection);
+    return true;
 }
 
-void ZTAppController::runSaveTask(bool verbose, bool rollback)
+bool ZTAppController::runSaveTask(bool verbose, bool rollback, Error *failure)
 {
     ManagedObjectContext *context = managedObjectContext();
     if (!context) {
         ZTLOG(QStringLiteral("save skipped: the store is not open"));
-        return;
+        if (failure)
+            *failure = Error::withMessage(QStringLiteral("Dane firmy nie są otwarte; nie można zapisać zmian."));
+        return false;
     }
     Error error;
     if (context->save(error))
-        return;
+        return true;
     if (error.hasUserInfo()) {
         ZTLOG(QStringLiteral("save failed. verbosity: %1 rollback: %2 - error description: %3 userInfo: %4")
                   .arg(int(verbose))
@@ -416,6 +417,9 @@ void ZTAppController::runSaveTask(bool verbose, bool rollback)
         presentError(error);
     if (rollback)
         context->rollback();
+    if (failure)
+        *failure = error;
+    return false;
 }
 
 void ZTAppController::saveBeforeQuit()

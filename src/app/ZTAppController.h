@@ -102,8 +102,10 @@ public:
 
     // Commits the context. Asynchronous saves run on this thread one at a time, in the order
     // requested, after the current event. verbose presents a failure, rollback then discards
-    // every unsaved change; without it the changes stay for a later save.
-    void saveCoreDataContext(bool verbose, bool rollback, bool synchronous = false);
+    // every unsaved change; without it the changes stay for a later save. A synchronous save
+    // answers whether it succeeded and fills error (when given) with why not; an asynchronous
+    // one answers true once it is queued, and reports only through the presenter.
+    bool saveCoreDataContext(bool verbose, bool rollback, bool synchronous = false, Error *error = nullptr);
     void saveBeforeQuit();
 
     // ---- overdue documents
@@ -156,7 +158,7 @@ private:
     void moveOlderSellerNip();
     void deleteStaleParties();
     void setInstallDateIfMissing();
-    void runSaveTask(bool verbose, bool rollback);
+    bool runSaveTask(bool verbose, bool rollback, Error *failure = nullptr);
     static bool isSafeFolderName(const QString &nip);
 
     SettingsStore &m_settings;

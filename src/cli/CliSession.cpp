@@ -1,5 +1,8 @@
 #include "CliSession.h"
 
+#include "CliCalendar.h"
+
+#include "integrations/ZTCalendarDueDateEvents.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentManager.h"
 #include "platform/ManagedObjectContext.h"
@@ -15,11 +18,15 @@ Error cliInputError(const QString &message)
 
 CliSession::CliSession()
 {
-    m_controller.setErrorPresenter([this](const Error &error) { m_saveError = error; });
+    // No dialogues here: a store that does not open is refused below, and a failed save is
+    // answered by the save itself.
+    m_controller.setErrorPresenter([](const Error &) {});
     m_controller.start();
     m_context = m_controller.managedObjectContext();
     if (!m_context)
         throw CliInputError{QStringLiteral("Nie można otworzyć danych aktywnej firmy.")};
+    m_actions = std::make_unique<ZTDocumentActions>(
+        m_controller, std::make_shared<ZTCalendarDueDateEvents>(cliCalendarManager(), &m_controller));
 }
 
 ManagedObject *CliSession::findObject(const QString &entity, const QString &ref)
@@ -83,13 +90,10 @@ bool takeDocumentRefFilter(QStringList &args, DocumentRefFilter &filter)
 
 bool CliSession::save(Error &error)
 {
-    m_saveError = Error();
-    m_controller.saveCoreDataContext(true, true, true);
-    if (!m_saveError.isNull()) {
-        error = m_saveError;
-        return false;
-    }
-    return true;
+    const ZTActionOutcome saved = actions().save();
+    if (!saved.done())
+        error = saved.error;
+    return saved.done();
 }
 
 bool takeJsonOption(QStringList &args, QString &path)

@@ -5,6 +5,7 @@
 #include "CliCommand.h"
 
 #include "app/ZTAppController.h"
+#include "app/ZTDocumentActions.h"
 #include "platform/Decimal.h"
 #include "platform/NamedException.h"
 
@@ -40,6 +41,8 @@ public:
     CliSession();
 
     ZTAppController &controller() { return m_controller; }
+    // The program's document actions, with the calendar's due-date events.
+    ZTDocumentActions &actions() { return *m_actions; }
     ManagedObjectContext &context() { return *m_context; }
 
     // A stored identity ("Entity/p12" or "p12" or "12") of the entity, or null.
@@ -55,7 +58,7 @@ public:
 private:
     ZTAppController m_controller;
     ManagedObjectContext *m_context = nullptr;
-    Error m_saveError;
+    std::unique_ptr<ZTDocumentActions> m_actions;
 };
 
 // Runs a command's work, turning refusals into failures with their message.

@@ -4,8 +4,6 @@
 #include "CliSession.h"
 
 #include "app/ZTAppController.h"
-#include "integrations/ZTCalendarManager.h"
-#include "model/ZTCurrencyManager.h"
 #include "model/ZTCustomer.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
@@ -488,9 +486,7 @@ CliResult create(const QStringList &arguments)
         if (!ZTDocument::isValidKind(kind))
             throw InputError{QStringLiteral("Nieznany rodzaj dokumentu %1.").arg(kind)};
         CliSession session;
-        ZTDocument *document = ZTDocument::newDraftOfKind(session.context(), kind);
-        // As the form does, a new document is in the default currency unless told otherwise.
-        document->setCurrency(ZTCurrencyManager::sharedInstance().defaultCurrencyCode());
+        ZTDocument *document = session.actions().newDraft(kind);
         applyDescription(document, description, session);
         return savedDocument(session, document);
     });
@@ -586,39 +582,23 @@ CliResult derive(const QStringList &arguments)
         return CliResult::badUsage(QStringLiteral("--kind and --year need a number"));
     if (args.size() != 3 || args.at(1) != QStringLiteral("--as"))
         return CliResult::badUsage();
-    const QString as = args.at(2);
-    static const QStringList ways{QStringLiteral("copy"),    QStringLiteral("corrective"),
-                                  QStringLiteral("advance"), QStringLiteral("final"),
-                                  QStringLiteral("invoice"), QStringLiteral("advance-from-proforma")};
-    if (!ways.contains(as))
-        return CliResult::badUsage(QStringLiteral("--as takes one of %1").arg(ways.join(QStringLiteral(", "))));
+    static const QMap<QString, ZTDerivedDraft> ways{{QStringLiteral("copy"), ZTDerivedDraft::Copy},
+                                                    {QStringLiteral("corrective"), ZTDerivedDraft::Corrective},
+                                                    {QStringLiteral("advance"), ZTDerivedDraft::Advance},
+                                                    {QStringLiteral("final"), ZTDerivedDraft::Final},
+                                                    {QStringLiteral("invoice"), ZTDerivedDraft::InvoiceFromProforma},
+                                                    {QStringLiteral("advance-from-proforma"),
+                                                     ZTDerivedDraft::AdvanceFromProforma}};
+    if (!ways.contains(args.at(2)))
+        return CliResult::badUsage(QStringLiteral("--as takes one of copy, corrective, advance, final, invoice, "
+                                                  "advance-from-proforma"));
     return cliGuarded([&] {
         CliSession session;
-        ZTDocument *source = session.findDocument(args.first(), filter);
-        if (as != QStringLiteral("copy") && source->isDraft())
-            throw InputError{QStringLiteral("Z wersji roboczej można zrobić tylko kopię.")};
-        ZTDocument *draft = nullptr;
-        if (as == QStringLiteral("copy")) {
-            draft = ZTDocument::newDraftForCopyOfDocument(source);
-        } else if (as == QStringLiteral("corrective")) {
-            if (source->isProformaInvoice())
-                throw InputError{QStringLiteral("Faktury pro forma nie koryguje się.")};
-            draft = ZTDocument::newDraftForCorrectiveInvoiceOfDocument(source);
-        } else if (as == QStringLiteral("advance") || as == QStringLiteral("final")) {
-            if (!source->isAdvanceInvoice())
-                throw InputError{QStringLiteral("Dokument %1 nie jest fakturą zaliczkową.").arg(source->documentID())};
-            if (source->childDocument())
-                throw InputError{QStringLiteral("Faktura zaliczkowa %1 ma już następny dokument.").arg(source->documentID())};
-            draft = as == QStringLiteral("advance") ? ZTDocument::newDraftForAdvanceInvoiceOfDocument(source)
-                                                    : ZTDocument::newDraftForFinalInvoiceOfDocument(source);
-        } else {
-            if (!source->isProformaInvoice())
-                throw InputError{QStringLiteral("Dokument %1 nie jest fakturą pro forma.").arg(source->documentID())};
-            draft = as == QStringLiteral("invoice") ? ZTDocument::newRegularInvoiceDraftForProformaDocument(source)
-                                                    : ZTDocument::newDraftForAdvanceInvoiceWithProforma(source);
-        }
-        draft->recalculateAllItems();
-        return savedDocument(session, draft);
+        const ZTActionOutcome derived = session.actions().derive(session.findDocument(args.first(), filter),
+                                                                 ways.value(args.at(2)));
+        if (!derived.done())
+            return CliResult::failed(derived.error);
+        return CliResult::ok(documentJson(derived.document));
     });
 }
 
@@ -633,21 +613,17 @@ CliResult issue(const QStringList &arguments)
     return cliGuarded([&] {
         CliSession session;
         ZTDocument *document = session.findDocument(args.first(), filter);
-        if (!document->isDraft())
-            throw InputError{QStringLiteral("Dokument %1 jest już wystawiony.").arg(document->documentID())};
-        // A taken number only warns, as the window's question does; the CLI goes on.
-        if (!SettingsStore::standard().boolValue(QStringLiteral("ZTDontShowDuplicateDocumentIDWarningSheet")) &&
-            ZTDocumentSmartSequencer::documentWithSameDocumentID(*document)) {
-            std::fprintf(stderr, "Ostrzeżenie: %s\n",
-                         ZTDocumentSmartSequencer::duplicateDocumentIDQuestion(document->documentID()).toUtf8().constData());
+        ZTActionOutcome issued = session.actions().issue(document);
+        // A taken number is the window's question; the CLI says it and goes on.
+        if (issued.question) {
+            std::fprintf(stderr, "Ostrzeżenie: %s\n", issued.question->text.toUtf8().constData());
+            ZTActionAnswers answers;
+            answers.issueUnderDuplicateNumber = true;
+            issued = session.actions().issue(document, answers);
         }
-        Error error;
-        if (!document->issueDocument(error))
-            return CliResult::failed(error);
-        // As the form: saved first, then the due-date event is made anew; its identifier is saved.
-        if (!session.save(error))
-            return CliResult::failed(error);
-        cliCalendarManager().updateCalendarEventForIssuedDocument(&session.controller(), document);
+        if (!issued.done())
+            return CliResult::failed(issued.error);
+        // The due-date event's identifier arrives with the calendar's answer, and is saved.
         cliWaitForCalendar();
         return savedDocument(session, document);
     });
@@ -667,34 +643,25 @@ CliResult mark(const QStringList &arguments)
     return cliGuarded([&] {
         CliSession session;
         ZTDocument *document = session.findDocument(args.first(), filter);
-        if (document->isDraft())
-            throw InputError{QStringLiteral("Wersji roboczej nie można oznaczyć; najpierw wystaw dokument.")};
-        if (state == QStringLiteral("paid")) {
-            if (!document->isIssued())
-                throw InputError{QStringLiteral("Tylko wystawiony, niezapłacony dokument można oznaczyć jako zapłacony.")};
-            document->markPaid();
-        } else if (state == QStringLiteral("unpaid")) {
-            if (!document->isPaid())
-                throw InputError{QStringLiteral("Dokument nie jest oznaczony jako zapłacony.")};
-            document->unmarkPaid();
-        } else if (state == QStringLiteral("canceled")) {
-            if (document->isCanceled())
-                throw InputError{QStringLiteral("Dokument jest już anulowany.")};
-            document->markCanceled();
-        } else {
-            if (!document->isCanceled())
-                throw InputError{QStringLiteral("Dokument nie jest anulowany.")};
-            document->unmarkCanceled();
-        }
-        if (state == QStringLiteral("paid") || state == QStringLiteral("unpaid")) {
-            // As the list: saved first, then the event is removed (paid) or made anew (unpaid).
-            Error error;
-            if (!session.save(error))
-                return CliResult::failed(error);
-            cliCalendarManager().updateCalendarEventsForDocuments(&session.controller(), {document},
-                                                                  state == QStringLiteral("paid"));
-            cliWaitForCalendar();
-        }
+        ZTDocumentActions &actions = session.actions();
+        ZTActionOutcome marked;
+        if (state == QStringLiteral("paid"))
+            marked = actions.markPaid({document});
+        else if (state == QStringLiteral("unpaid"))
+            marked = actions.markUnpaid({document});
+        else if (state == QStringLiteral("canceled"))
+            marked = actions.markCanceled({document});
+        else
+            marked = actions.markRestored({document});
+        // A cancelled document is not paid or unpaid without the user's yes, which only the
+        // window asks for.
+        if (marked.question)
+            throw InputError{QStringLiteral("Dokument %1 jest anulowany; najpierw przywróć go poleceniem "
+                                            "„document mark %1 restored”.")
+                                 .arg(document->documentID())};
+        if (!marked.done())
+            return CliResult::failed(marked.error);
+        cliWaitForCalendar();
         return savedDocument(session, document);
     });
 }
@@ -712,14 +679,10 @@ CliResult remove(const QStringList &arguments)
         ZTDocument *document = session.findDocument(args.first(), filter);
         const QJsonObject deleted{{QStringLiteral("deleted"), refJson(document)},
                                   {QStringLiteral("documentID"), document->documentID()}};
-        // As the list: the event's removal is asked for before the document goes.
-        cliCalendarManager().removeCalendarEventsForDocuments(&session.controller(), {document});
-        document->deleteDocument();
-        Error error;
-        const bool saved = session.save(error);
+        const ZTActionOutcome removed = session.actions().deleteDocuments({document});
         cliWaitForCalendar();
-        if (!saved)
-            return CliResult::failed(error);
+        if (!removed.done())
+            return CliResult::failed(removed.error);
         return CliResult::ok(deleted);
     });
 }

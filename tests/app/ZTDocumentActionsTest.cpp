@@ -1,0 +1,196 @@
+// The document actions the window and the CLI share: what they ask, what they refuse, when
+// they save and when the calendar hears of it.
+#include "AppControllerFixture.h"
+
+#include "app/ZTDocumentActions.h"
+#include "app/ZTNotificationNames.h"
+#include "model/ZTDocument.h"
+#include "model/ZTDocumentItem.h"
+#include "model/ZTPurchaser.h"
+#include "model/ZTSeller.h"
+#include "model/ZTVatRateWithDescription.h"
+#include "platform/NotificationCenter.h"
+
+namespace {
+
+// What the calendar was told, and whether the change had been saved by then.
+struct RecordingEvents : ZTDueDateEvents
+{
+    ManagedObjectContext *context = nullptr;
+    QStringList calls;
+    void documentIssued(ZTDocument &document) override { record(QStringLiteral("issued ") + document.documentID()); }
+    void paymentChanged(const QList<ZTDocument *> &documents, bool paid) override
+    {
+        record(QStringLiteral("%1 %2").arg(paid ? QStringLiteral("paid") : QStringLiteral("unpaid")).arg(documents.size()));
+    }
+    void documentsWillBeDeleted(const QList<ZTDocument *> &documents) override
+    {
+        // Asked while the documents still stand.
+        record(QStringLiteral("deleting %1 %2").arg(documents.first()->documentID(), documents.first()->status()));
+    }
+    void record(const QString &call)
+    {
+        calls << call + (context && context->hasChanges() ? QStringLiteral(" unsaved") : QString());
+    }
+};
+
+class ZTDocumentActionsTest : public AppControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppControllerFixture::SetUp();
+        // Lines still read their default rate from the process-wide settings.
+        registerFactoryDefaults(SettingsStore::standard(), factoryDefaultsPath());
+        launch(QStringLiteral("5260250274"));
+        ASSERT_NE(controller->managedObjectContext(), nullptr);
+        events = std::make_shared<RecordingEvents>();
+        events->context = controller->managedObjectContext();
+        actions = std::make_unique<ZTDocumentActions>(*controller, events);
+    }
+
+    void TearDown() override
+    {
+        actions.reset();
+        AppControllerFixture::TearDown();
+    }
+
+    // A draft that passes the issue checks, numbered by hand.
+    ZTDocument *draft(const QString &number, int kind = 1)
+    {
+        ZTDocument *document = actions->newDraft(kind);
+        document->setUseCustomDocumentID(true);
+        document->setDocumentID(number);
+        document->setPaymentType(QStringLiteral("Przelew"));
+        document->setIssuedIn(QStringLiteral("Warszawa"));
+        document->seller()->setName(QStringLiteral("Moja Firma"));
+        document->seller()->setAddress(QStringLiteral("ul. Krótka 2, Warszawa"));
+        document->seller()->setNip(QStringLiteral("5260250274"));
+        document->purchaser()->setName(QStringLiteral("ACME"));
+        document->purchaser()->setAddress(QStringLiteral("ul. Długa 1, Gdańsk"));
+        ZTDocumentItem *line = document->addNewDocumentItem();
+        line->setName(QStringLiteral("Usługa"));
+        line->setQuantity(Decimal(1));
+        line->setVatRateWithDescription(ZTVatRateWithDescription::fromText(QStringLiteral("23%")));
+        line->setNetPriceWithGrossBaseMarker({Decimal(100), true});
+        return document;
+    }
+
+    std::shared_ptr<RecordingEvents> events;
+    std::unique_ptr<ZTDocumentActions> actions;
+};
+
+} // namespace
+
+TEST_F(ZTDocumentActionsTest, ATakenNumberIsAskedAboutAndTheCalendarHearsAfterTheSave)
+{
+    ASSERT_TRUE(actions->issue(draft(QStringLiteral("FV/1/2026"))).done());
+    ZTDocument *second = draft(QStringLiteral("FV/1/2026"));
+    const ZTActionOutcome asked = actions->issue(second);
+    ASSERT_EQ(asked.status, ZTActionOutcome::Status::Question);
+    EXPECT_EQ(asked.question->kind, ZTActionQuestion::Kind::DuplicateNumber);
+    EXPECT_TRUE(asked.question->text.contains(QStringLiteral("FV/1/2026")));
+    EXPECT_TRUE(second->isDraft());
+
+    ZTActionAnswers yes;
+    yes.issueUnderDuplicateNumber = true;
+    const ZTActionOutcome issued = actions->issue(second, yes);
+    ASSERT_TRUE(issued.done()) << issued.error.localizedDescription().toStdString();
+    EXPECT_EQ(issued.document, second);
+    EXPECT_TRUE(second->isIssued());
+    EXPECT_EQ(events->calls, (QStringList{QStringLiteral("issued FV/1/2026"), QStringLiteral("issued FV/1/2026")}));
+
+    // Issued once is issued: a second time is refused and tells nobody.
+    EXPECT_EQ(actions->issue(second, yes).status, ZTActionOutcome::Status::Refused);
+    EXPECT_EQ(events->calls.size(), 2);
+}
+
+TEST_F(ZTDocumentActionsTest, PayingACancelledDocumentAsksFirst)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/2/2026"));
+    ASSERT_TRUE(actions->issue(invoice).done());
+    ASSERT_TRUE(actions->markCanceled({invoice}).done());
+    EXPECT_EQ(actions->markCanceled({invoice}).status, ZTActionOutcome::Status::Refused);
+
+    const ZTActionOutcome asked = actions->markPaid({invoice});
+    ASSERT_EQ(asked.status, ZTActionOutcome::Status::Question);
+    EXPECT_EQ(asked.question->kind, ZTActionQuestion::Kind::ChangeCanceledState);
+    EXPECT_EQ(asked.question->buttons.value(0), QStringLiteral("Zmień"));
+    EXPECT_TRUE(invoice->isCanceled());
+
+    ZTActionAnswers yes;
+    yes.changeCanceledState = true;
+    ASSERT_TRUE(actions->markPaid({invoice}, yes).done());
+    EXPECT_TRUE(invoice->isPaid());
+    ASSERT_TRUE(actions->markUnpaid({invoice}).done());
+    EXPECT_TRUE(invoice->isIssued());
+    EXPECT_EQ(events->calls, (QStringList{QStringLiteral("issued FV/2/2026"), QStringLiteral("paid 1"),
+                                          QStringLiteral("unpaid 1")}));
+    // A draft is never marked.
+    EXPECT_EQ(actions->markPaid({draft(QStringLiteral("FV/3/2026"))}).status, ZTActionOutcome::Status::Refused);
+}
+
+TEST_F(ZTDocumentActionsTest, AFailedSaveIsReportedAndRolledBack)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/4/2026"));
+    ASSERT_TRUE(actions->issue(invoice).done());
+    // An issued document is bound by its checks: without a place of issue it cannot be saved.
+    invoice->setIssuedIn(QString());
+    const ZTActionOutcome canceled = actions->markCanceled({invoice});
+    ASSERT_EQ(canceled.status, ZTActionOutcome::Status::Refused);
+    EXPECT_TRUE(canceled.error.messages().join(QLatin1Char(' ')).contains(QStringLiteral("miejsca wystawienia")))
+        << canceled.error.messages().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(invoice->isIssued());
+    EXPECT_EQ(invoice->issuedIn(), QStringLiteral("Warszawa"));
+}
+
+TEST_F(ZTDocumentActionsTest, DeletingTellsTheCalendarFirstAndTheSidebarAfter)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/5/2026"));
+    ASSERT_TRUE(actions->issue(invoice).done());
+    ZTDocument *correction = nullptr;
+    {
+        const ZTActionOutcome derived = actions->derive(invoice, ZTDerivedDraft::Corrective);
+        ASSERT_TRUE(derived.done());
+        correction = derived.document;
+        ASSERT_TRUE(correction->isDraft());
+    }
+    int refreshes = 0;
+    const ScopedObserver refresh(NotificationCenter::defaultCenter(), ZTNotification::refreshSidebarView,
+                                 [&](const Notification &) { ++refreshes; });
+    ASSERT_TRUE(actions->deleteDocuments({invoice}).done());
+    EXPECT_EQ(events->calls.last(), QStringLiteral("deleting FV/5/2026 ISSUED"));
+    EXPECT_EQ(refreshes, 1);
+    // The draft correction of the deleted invoice went with it.
+    EXPECT_EQ(controller->managedObjectContext()->count(FetchRequest(QStringLiteral("Document"))), 0);
+}
+
+TEST_F(ZTDocumentActionsTest, DerivedDraftsOnlyFromWhatTheyCanComeFrom)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/6/2026"));
+    const struct
+    {
+        ZTDerivedDraft way;
+        bool fromDraft;
+        const char *refusal; // null: made
+    } cases[] = {
+        {ZTDerivedDraft::Copy, true, nullptr},
+        {ZTDerivedDraft::Corrective, true, "tylko kopię"},
+        {ZTDerivedDraft::Corrective, false, nullptr},
+        {ZTDerivedDraft::Final, false, "nie jest fakturą zaliczkową"},
+        {ZTDerivedDraft::InvoiceFromProforma, false, "nie jest fakturą pro forma"},
+    };
+    for (const auto &c : cases) {
+        if (!c.fromDraft && invoice->isDraft())
+            ASSERT_TRUE(actions->issue(invoice).done());
+        const ZTActionOutcome derived = actions->derive(invoice, c.way);
+        if (!c.refusal) {
+            EXPECT_TRUE(derived.done()) << derived.error.localizedDescription().toStdString();
+            EXPECT_FALSE(controller->managedObjectContext()->hasChanges());
+        } else {
+            ASSERT_EQ(derived.status, ZTActionOutcome::Status::Refused);
+            EXPECT_TRUE(derived.error.localizedDescription().contains(QString::fromUtf8(c.refusal)))
+                << derived.error.localizedDescription().toStdString();
+        }
+    }
+}
