@@ -1,5 +1,6 @@
 #include "ZTAppController.h"
 
+#include "model/ZTSellerTemplate.h"
 #include "numbering/ZTNumberingManager.h"
 
 #include "ZTDefaultsManager.h"
@@ -338,7 +339,7 @@ bool ZTAppController::isSafeFolderName(const QString &nip)
            nip != kCustomTemplatesFolderName && !unsafe.match(nip).hasMatch();
 }
 
-bool ZTAppController::addCompany(const QString &nip, Error &error)
+bool ZTAppController::addCompany(const QString &nip, Error &error, const SellerFiller &fillSeller)
 {
     if (!isSafeFolderName(nip)) {
         error = Error::withMessage(Error::applicationDomain(), 13,
@@ -350,18 +351,46 @@ bool ZTAppController::addCompany(const QString &nip, Error &error)
                                    QStringLiteral("Firma o numerze NIP %1 już istnieje.").arg(nip));
         return false;
     }
+    const QString folder = applicationSupportFolderForNip(nip);
+    const bool folderExisted = QFileInfo::exists(folder);
+    bool sellerRefused = false;
+    {
+        ZTCoreDataBootstrapper store(ZTCoreDataBootstrapper::kProductionStoreName, folder);
+        ManagedObjectContext *context = store.managedObjectContext();
+        if (!context) {
+            error = store.openError();
+            return false;
+        }
+        sellerRefused = fillSeller && !fillDefaultSeller(*context, nip, fillSeller, error);
+    }
+    // The store is closed by now; a company whose seller data was refused leaves nothing.
+    if (sellerRefused) {
+        if (!folderExisted)
+            QDir(folder).removeRecursively();
+        return false;
+    }
     if (m_settings.stringValue(kActiveCompanyNipKey).isEmpty()) {
         establishActiveCompany(nip);
     } else {
         m_defaults.saveSettings({{kSellerNip, nip}}, nip);
         m_defaults.loadFactorySettingsForNip(nip);
     }
-    ZTCoreDataBootstrapper store(ZTCoreDataBootstrapper::kProductionStoreName, applicationSupportFolderForNip(nip));
-    if (!store.managedObjectContext()) {
-        error = store.openError();
+    return true;
+}
+
+bool ZTAppController::fillDefaultSeller(ManagedObjectContext &context, const QString &nip,
+                                        const SellerFiller &fillSeller, Error &error)
+{
+    ZTSellerTemplateManager templates([&context] { return &context; });
+    ZTSellerTemplate *seller = templates.hasSellerTemplates()
+                                   ? templates.defaultSellerTemplate()
+                                   : ZTSellerTemplate::sellerTemplateWithDefaultSellerTemplate(context);
+    seller->setNip(nip);
+    if (!fillSeller(*seller, error)) {
+        context.rollback();
         return false;
     }
-    return true;
+    return context.save(error);
 }
 
 // ---------------------------------------------------------------- store

@@ -87,8 +87,11 @@ public:
     bool isKnownCompany(const QString &nip) const;
     // Creates a company's settings, data folder and store. The first company takes over the
     // current settings and becomes active; a further one gets factory settings and the active
-    // company stays. A NIP already present, or unusable as a folder name, is refused.
-    bool addCompany(const QString &nip, Error &error);
+    // company stays. A NIP already present, or unusable as a folder name, is refused. With
+    // fillSeller, the company's default seller data (its NIP set) is filled in and saved with
+    // the store; when it refuses, nothing of the company is left behind.
+    using SellerFiller = std::function<bool(class ZTSellerTemplate &sellerTemplate, Error &error)>;
+    bool addCompany(const QString &nip, Error &error, const SellerFiller &fillSeller = {});
 
     // ---- store
     // The model the store is opened with: the program's own unless one is set before the store
@@ -160,6 +163,8 @@ private:
     void setInstallDateIfMissing();
     bool runSaveTask(bool verbose, bool rollback, Error *failure = nullptr);
     static bool isSafeFolderName(const QString &nip);
+    static bool fillDefaultSeller(ManagedObjectContext &context, const QString &nip, const SellerFiller &fillSeller,
+                                  Error &error);
 
     SettingsStore &m_settings;
     ZTDefaultsManager &m_defaults;

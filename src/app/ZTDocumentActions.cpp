@@ -39,6 +39,13 @@ ZTActionOutcome ZTDocumentActions::save(ZTDocument *document)
     return ZTActionOutcome::doneWith(document);
 }
 
+ZTActionOutcome ZTDocumentActions::openDraft(ZTDocument *document)
+{
+    if (document && document->takeSellerFromDefaultTemplateIfEmpty())
+        return save(document);
+    return ZTActionOutcome::doneWith(document);
+}
+
 ZTActionOutcome ZTDocumentActions::derive(ZTDocument *source, ZTDerivedDraft way)
 {
     if (!source)
@@ -95,9 +102,17 @@ ZTActionOutcome ZTDocumentActions::issue(ZTDocument *draft, const ZTActionAnswer
                                      ZTDocumentSmartSequencer::duplicateDocumentIDQuestion(draft->documentID()),
                                      {QStringLiteral("Wystaw"), QStringLiteral("Anuluj")}});
     }
+    draft->takeSellerFromDefaultTemplateIfEmpty();
     Error error;
-    if (!draft->issueDocument(error))
+    if (!draft->issueDocument(error)) {
+        // Missing seller data is filled in once for all documents, not on this one.
+        if (!draft->hasCompleteSeller())
+            error = Error::combined(
+                error, Error::withMessage(QStringLiteral(
+                           "Uzupełnij dane sprzedawcy (nazwę, adres i NIP) w ustawieniach sprzedawcy – w programie w "
+                           "Preferencjach, w wierszu poleceń przez „tolvana-cli seller set” – i wystaw dokument ponownie.")));
         return ZTActionOutcome::refused(error);
+    }
     // Saved first; the due-date event is made for what is stored.
     const ZTActionOutcome saved = save(draft);
     if (!saved.done())

@@ -92,6 +92,9 @@ public:
     // Deletes the documents with their draft children, gives their numbers back, takes their
     // events away, saves and posts "refreshSidebarView".
     ZTActionOutcome deleteDocuments(const QList<ZTDocument *> &documents);
+    // What the form does when it opens a draft: a seller that holds nothing takes the best-fitting
+    // seller template; saved when that changed anything. Documents already issued stay as they are.
+    ZTActionOutcome openDraft(ZTDocument *document);
     // Saves what the caller changed; the failure says why.
     ZTActionOutcome save(ZTDocument *document = nullptr);
 

@@ -1,9 +1,11 @@
 // company list / add NIP / use NIP: the companies whose data lives in the application folder,
 // one data folder (and store) per NIP.
-#include "CliCommand.h"
+#include "CliParties.h"
+#include "CliSession.h"
 
 #include "app/ZTAppController.h"
 #include "app/ZTCoreDataBootstrapper.h"
+#include "model/ZTSellerTemplate.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
@@ -44,15 +46,32 @@ CliResult list(const QStringList &args)
     return CliResult::ok(companies);
 }
 
-CliResult add(const QStringList &args)
+CliResult add(const QStringList &arguments)
 {
+    QStringList args = arguments;
+    QString path;
+    const bool withSeller = takeJsonOption(args, path);
     if (args.size() != 1)
         return CliResult::badUsage();
-    ZTAppController controller;
-    Error error;
-    if (!controller.addCompany(args.first(), error))
-        return CliResult::failed(error);
-    return CliResult::ok(describeCompany(args.first(), activeNip()));
+    return cliGuarded([&] {
+        // The seller's fields are read before anything is made.
+        const QJsonObject seller = withSeller ? readJsonObject(path, QStringLiteral("Dane sprzedawcy")) : QJsonObject();
+        ZTAppController controller;
+        Error error;
+        const auto fillSeller = [&seller](ZTSellerTemplate &sellerTemplate, Error &refusal) {
+            try {
+                applyPartyFields(&sellerTemplate, seller);
+                return true;
+            } catch (const CliInputError &e) {
+                refusal = cliInputError(e.message);
+                return false;
+            }
+        };
+        if (!controller.addCompany(args.first(), error, withSeller ? ZTAppController::SellerFiller(fillSeller)
+                                                                   : ZTAppController::SellerFiller()))
+            return CliResult::failed(error);
+        return CliResult::ok(describeCompany(args.first(), activeNip()));
+    });
 }
 
 CliResult use(const QStringList &args)
@@ -73,8 +92,8 @@ CliResult use(const QStringList &args)
 const CliCommandRegistration registration{
     {{QStringLiteral("company"), QStringLiteral("list")}, QString(),
      QStringLiteral("lists the companies whose data folder holds a store"), list},
-    {{QStringLiteral("company"), QStringLiteral("add")}, QStringLiteral("NIP"),
-     QStringLiteral("creates a company: its settings, data folder and store"), add},
+    {{QStringLiteral("company"), QStringLiteral("add")}, QStringLiteral("NIP [--json FILE|-]"),
+     QStringLiteral("creates a company: its settings, data folder, store and seller data"), add},
     {{QStringLiteral("company"), QStringLiteral("use")}, QStringLiteral("NIP"),
      QStringLiteral("makes the company active: saves the current company's settings, loads its own"), use},
 };

@@ -520,7 +520,11 @@ CliResult show(const QStringList &arguments)
         return CliResult::badUsage();
     return cliGuarded([&] {
         CliSession session;
-        return CliResult::ok(documentJson(session.findDocument(args.first(), filter)));
+        ZTDocument *document = session.findDocument(args.first(), filter);
+        const ZTActionOutcome opened = session.actions().openDraft(document);
+        if (!opened.done())
+            return CliResult::failed(opened.error);
+        return CliResult::ok(documentJson(document));
     });
 }
 

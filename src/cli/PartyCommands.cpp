@@ -1,5 +1,6 @@
 // seller / customer / product add, list, set and customer import-vcard: the registers of the
 // active company (seller templates, customers, products), saved as the window saves them.
+#include "CliParties.h"
 #include "CliSession.h"
 
 #include "app/ZTAppController.h"
@@ -144,7 +145,9 @@ QVariant attributeValue(const AttributeDescription &attribute, const QJsonValue 
     return QVariant();
 }
 
-void applyFields(ManagedObject *object, const QJsonObject &fields)
+} // namespace
+
+void applyPartyFields(ManagedObject *object, const QJsonObject &fields)
 {
     // Everything is checked before anything changes.
     QList<std::pair<QString, QVariant>> values;
@@ -158,15 +161,14 @@ void applyFields(ManagedObject *object, const QJsonObject &fields)
         object->setValue(key, value);
 }
 
+namespace {
+
 // ---- the active company
 
-// The company opened as the window opens it, its controller also the one the model asks for
-// the company folder (customer pictures).
+// The company opened as the window opens it (its folder keeps the customers' pictures).
 class Session : public CliSession
 {
 public:
-    Session() { ZTAppController::setInstance(&controller()); }
-
     // "Person/p3", "p3" or "3", of exactly the entity asked for (a purchaser is no customer).
     // Identities name the family's table, so a customer's is "Person/…".
     ManagedObject *find(const QString &ref, const QString &entityName)
@@ -251,7 +253,7 @@ CliResult add(const Register &reg, const QStringList &arguments)
         const QJsonObject fields = readJsonObject(path);
         Session session;
         ManagedObject *object = reg.create(session);
-        applyFields(object, fields);
+        applyPartyFields(object, fields);
         return saved(session, [&] { return QJsonValue(reg.print(object)); });
     });
 }
@@ -266,7 +268,7 @@ CliResult set(const Register &reg, const QStringList &arguments)
         const QJsonObject fields = readJsonObject(path);
         Session session;
         ManagedObject *object = session.find(args.first(), reg.entityName);
-        applyFields(object, fields);
+        applyPartyFields(object, fields);
         return saved(session, [&] { return QJsonValue(reg.print(object)); });
     });
 }

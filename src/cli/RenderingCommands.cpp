@@ -108,6 +108,8 @@ CliResult pdf(const QStringList &args)
     return cliGuarded([&] {
         CliSession session;
         ZTDocument *document = session.findDocument(options.ref, options.filter);
+        if (const ZTActionOutcome opened = session.actions().openDraft(document); !opened.done())
+            return CliResult::failed(opened.error);
         if (options.settlements && !document->isMarginInvoice())
             throw CliInputError{QStringLiteral("Rozliczenie marży ma tylko faktura marża.")};
         QList<QByteArray> parts;
@@ -140,6 +142,8 @@ CliResult html(const QStringList &args)
     return cliGuarded([&] {
         CliSession session;
         ZTDocument *document = session.findDocument(options.ref, options.filter);
+        if (const ZTActionOutcome opened = session.actions().openDraft(document); !opened.done())
+            return CliResult::failed(opened.error);
         QStringList pages;
         for (const auto &representation : representations(document, options))
             pages << ZTDocumentRendering::mergedHtml(*representation);

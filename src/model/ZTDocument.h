@@ -322,6 +322,11 @@ public:
 
     // Derived drafts, inserted into the source's context and not saved.
     static ZTDocument *newDraftOfKind(ManagedObjectContext &context, int kind);
+    // A draft whose seller has neither name nor address takes the best-fitting seller template,
+    // as a new draft does, with its place of issue; true when that gave it either.
+    bool takeSellerFromDefaultTemplateIfEmpty();
+    // Whether the seller has what every document must name: name, address and NIP.
+    bool hasCompleteSeller() const;
     static ZTDocument *newDraftForCopyOfDocument(ZTDocument *source);
     static ZTDocument *newDraftForCorrectiveInvoiceOfDocument(ZTDocument *source);
     // Null unless the source is a pro forma.

@@ -123,6 +123,23 @@ ZTDocument *ZTDocument::newDraftOfKind(ManagedObjectContext &context, int kind)
     return draft;
 }
 
+bool ZTDocument::takeSellerFromDefaultTemplateIfEmpty()
+{
+    // The company's NIP alone (what a new company's template starts with) is no seller data.
+    ZTSeller *own = seller();
+    if (!isDraft() || !own || !own->name().trimmed().isEmpty() || !own->address().trimmed().isEmpty())
+        return false;
+    fillSellerFromDefaultTemplate(this, documentKind().value_or(kKindInvoice));
+    return !own->name().trimmed().isEmpty() || !own->address().trimmed().isEmpty();
+}
+
+bool ZTDocument::hasCompleteSeller() const
+{
+    const ZTSeller *own = seller();
+    return own && !own->name().trimmed().isEmpty() && !own->address().trimmed().isEmpty() &&
+           !own->nip().trimmed().isEmpty();
+}
+
 ZTDocument *ZTDocument::newDraftForCopyOfDocument(ZTDocument *source)
 {
     if (!source)

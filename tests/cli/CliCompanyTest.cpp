@@ -101,3 +101,52 @@ TEST_F(CliCompany, RefusalsAreInPolish)
     EXPECT_EQ(company("add").exitCode, 2) << "a NIP is required";
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
 }
+
+// The first steps of a new user, from the README: a company, its seller data, a first invoice.
+TEST_F(CliCompany, FirstStepsLeadToAnIssuedInvoice)
+{
+    const QByteArray invoice = R"({"kind": 1, "purchaser": {"name": "ACME", "address": "ul. Długa 1, Gdańsk"},
+        "items": [{"name": "Usługa", "netPrice": "100", "vatRate": "23%"}]})";
+    const auto issueNew = [&] {
+        const CliRun created = cli({QStringLiteral("document"), QStringLiteral("create"), QStringLiteral("--json"),
+                                    writeJson(invoice)});
+        EXPECT_EQ(created.exitCode, 0) << created.out.toStdString();
+        return created.object()[QStringLiteral("ref")].toString();
+    };
+    const auto issue = [&](const QString &ref) {
+        return cli({QStringLiteral("document"), QStringLiteral("issue"), ref});
+    };
+
+    // Without seller data the issue is refused, and the refusal says where to fill it in.
+    ASSERT_EQ(company("add", QStringLiteral("5260250274")).exitCode, 0);
+    const QString early = issueNew();
+    const CliRun refused = issue(early);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(refused.out).contains(QStringLiteral("tolvana-cli seller set"))) << refused.out.toStdString();
+
+    // Filled in afterwards, the default seller data reaches the draft made before.
+    const QString seller = cli({QStringLiteral("seller"), QStringLiteral("list")}).json[0][QStringLiteral("ref")].toString();
+    ASSERT_EQ(cli({QStringLiteral("seller"), QStringLiteral("set"), seller, QStringLiteral("--json"),
+                   writeJson(R"({"name": "Moja Firma", "address": "ul. Krótka 2, Warszawa", "issuesIn": "Warszawa"})")})
+                  .exitCode,
+              0);
+    const CliRun issued = issue(early);
+    ASSERT_EQ(issued.exitCode, 0) << issued.out.toStdString();
+    EXPECT_EQ(issued.object()[QStringLiteral("seller")][QStringLiteral("name")].toString(), QStringLiteral("Moja Firma"));
+    EXPECT_EQ(issued.object()[QStringLiteral("seller")][QStringLiteral("nip")].toString(), QStringLiteral("5260250274"));
+
+    // A company added with its seller data issues at once; a bad field adds no company.
+    const CliRun badField = cli({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("1234563218"),
+                                 QStringLiteral("--json"), writeJson(R"({"nazwa": "Druga"})")});
+    EXPECT_EQ(badField.exitCode, 1);
+    EXPECT_TRUE(badField.firstMessage().contains(QStringLiteral("nazwa"))) << badField.out.toStdString();
+    const CliRun added = cli({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("1234563218"),
+                              QStringLiteral("--json"),
+                              writeJson(R"({"name": "Druga Firma", "address": "ul. Nowa 1, Kraków", "issuesIn": "Kraków"})")});
+    ASSERT_EQ(added.exitCode, 0) << added.out.toStdString();
+    ASSERT_EQ(company("use", QStringLiteral("1234563218")).exitCode, 0);
+    const CliRun second = issue(issueNew());
+    ASSERT_EQ(second.exitCode, 0) << second.out.toStdString();
+    EXPECT_EQ(second.object()[QStringLiteral("seller")][QStringLiteral("name")].toString(), QStringLiteral("Druga Firma"));
+    EXPECT_EQ(second.object()[QStringLiteral("seller")][QStringLiteral("nip")].toString(), QStringLiteral("1234563218"));
+}
