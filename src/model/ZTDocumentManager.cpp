@@ -42,6 +42,19 @@ QList<ZTDocument *> ZTDocumentManager::fetchDocuments(const Predicate &predicate
     return as<ZTDocument>(findAllWithPredicate(predicate, sortedBy));
 }
 
+FetchRequest ZTDocumentManager::draftsRequest()
+{
+    return FetchRequest(QStringLiteral("Document"), Predicate::equal(kStatus, kDraft),
+                        {SortDescriptor{QStringLiteral("documentID"), false}});
+}
+
+FetchRequest ZTDocumentManager::issuedInRequest(int year, int month)
+{
+    const QDateTime from = dateWithYear(year, month > 0 ? month : 1, 1);
+    const QDateTime to = month > 0 ? addingMonths(from, 1) : addingYears(from, 1);
+    return FetchRequest(QStringLiteral("Document"), issuedIn(from, to) && notDraft(), {SortDescriptor{kIssueDate, true}});
+}
+
 QList<ZTDocument *> ZTDocumentManager::findDrafts() const
 {
     return fetchDocuments(Predicate::equal(kStatus, kDraft), SortDescriptor{QStringLiteral("documentID"), false});

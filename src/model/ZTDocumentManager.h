@@ -38,6 +38,11 @@ class ZTDocumentManager : public ZTEntityManager
 public:
     explicit ZTDocumentManager(ContextProvider context);
 
+    // The folders' queries as requests, for lists that follow the store's changes: the drafts by
+    // number, and the documents issued in a year (or one of its months) by issue date.
+    static FetchRequest draftsRequest();
+    static FetchRequest issuedInRequest(int year, int month = 0);
+
     QList<ZTDocument *> findDrafts() const;
     QList<ZTDocument *> findDraftDocumentsOrderedBy(const QString &key, bool orderDescending) const;
     qsizetype draftsCount() const;

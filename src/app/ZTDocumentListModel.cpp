@@ -1,0 +1,162 @@
+#include "ZTDocumentListModel.h"
+
+#include "model/ZTCurrencyManager.h"
+#include "model/ZTDocument.h"
+#include "model/ZTDocumentItem.h"
+#include "model/ZTDocumentManager.h"
+#include "model/ZTPurchaser.h"
+#include "platform/Clock.h"
+
+#include <QLocale>
+
+namespace {
+
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+}
+
+// "1 234,50": Polish grouping and a decimal comma, two places.
+QString amountText(const std::optional<Decimal> &value)
+{
+    const QString plain = value.value_or(Decimal(0)).toString(2);
+    const bool negative = plain.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? plain.mid(1) : plain;
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    QString whole = digits.left(point);
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
+        whole.insert(at, QChar(0x00A0));
+    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') + digits.mid(point + 1);
+}
+
+QString kindImageName(int kind)
+{
+    switch (kind) {
+    case 2: return QStringLiteral("DocProForma");
+    case 4: return QStringLiteral("DocCorrective");
+    case 8: return QStringLiteral("DocCorrectiveNote");
+    case 16: return QStringLiteral("DocBill");
+    case 32: return QStringLiteral("DocAdvance");
+    case 64: return QStringLiteral("DocMargin");
+    case 128: return QStringLiteral("DocSimplified");
+    default: return QStringLiteral("DocVat");
+    }
+}
+
+QString markName(const ZTDocument &document)
+{
+    if (document.isCanceled())
+        return QStringLiteral("CanceledMark");
+    if (document.isPaid())
+        return QStringLiteral("PaidMark");
+    if (!document.isDraft() && document.isOverdue())
+        return QStringLiteral("OverdueMark");
+    return QString();
+}
+
+QVariant documentValue(const ManagedObject &object, int role)
+{
+    const auto &document = static_cast<const ZTDocument &>(object);
+    switch (role) {
+    case Qt::DisplayRole:
+    case ZTDocumentListModel::TitleLineRole:
+        return ZTDocumentListModel::titleLine(document);
+    case ZTDocumentListModel::NumberLineRole:
+        return ZTDocumentListModel::numberLine(document);
+    case ZTDocumentListModel::TotalsLineRole:
+        return ZTDocumentListModel::totalsLine(document);
+    case ZTDocumentListModel::ImageNameRole:
+        return QString(kindImageName(document.documentKind().value_or(1)) +
+                       (document.isDraft() ? QStringLiteral("Draft") : QString()));
+    case ZTDocumentListModel::MarkNameRole:
+        return markName(document);
+    case ZTDocumentListModel::KindRole:
+        return document.documentKind().value_or(0);
+    case ZTDocumentListModel::StatusRole:
+        return document.status();
+    case ZTDocumentListModel::OverdueRole:
+        return document.isIssued() && document.dueDate() < Clock::now();
+    case ZTDocumentListModel::SearchTextRole: {
+        const ZTPurchaser *purchaser = document.purchaser();
+        return QStringList{purchaser ? purchaser->name() : QString(), purchaser ? purchaser->address() : QString(),
+                           document.remarks(), document.documentID()}
+            .join(QLatin1Char('\n'));
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+ZTDocumentListModel::ZTDocumentListModel(ManagedObjectContext &context, QObject *parent)
+    : ZTFetchedObjectsModel(context, {{QStringLiteral("Dokument"), documentValue}}, parent)
+{
+}
+
+void ZTDocumentListModel::showDrafts()
+{
+    setRequest(ZTDocumentManager::draftsRequest());
+}
+
+void ZTDocumentListModel::showIssuedIn(int year, int month)
+{
+    setRequest(ZTDocumentManager::issuedInRequest(year, month));
+}
+
+ZTDocument *ZTDocumentListModel::documentAt(int row) const
+{
+    return static_cast<ZTDocument *>(objectAt(row));
+}
+
+ManagedObject *ZTDocumentListModel::listedObjectFor(ManagedObject *changed) const
+{
+    if (auto *purchaser = dynamic_cast<ZTPurchaser *>(changed))
+        return purchaser->document();
+    if (auto *line = dynamic_cast<ZTDocumentItem *>(changed))
+        return line->document();
+    return dynamic_cast<ZTDocument *>(changed);
+}
+
+QString ZTDocumentListModel::titleLine(const ZTDocument &document)
+{
+    const ZTPurchaser *purchaser = document.purchaser();
+    if (!purchaser)
+        return QStringLiteral("(brak danych kontrahenta)");
+    QString name = oneLine(purchaser->name());
+    if (name.isEmpty())
+        name = QStringLiteral("(brak nazwy kontrahenta)");
+    QString address;
+    if (!document.isSimplifiedInvoice()) {
+        address = oneLine(purchaser->address());
+        if (address.isEmpty())
+            address = QStringLiteral("(brak adresu kontrahenta)");
+    }
+    return QStringLiteral("%1 %2").arg(name, address).trimmed();
+}
+
+QString ZTDocumentListModel::numberLine(const ZTDocument &document)
+{
+    QString number = document.documentID().trimmed();
+    if (number.isEmpty())
+        number = QStringLiteral("brak numeru");
+    const QString referenced = document.referencedDocumentID().trimmed();
+    const QString referencing = document.referencingDocumentID().trimmed();
+    if (!referenced.isEmpty() && !referencing.isEmpty())
+        return QStringLiteral("%1 (dokumenty powiązane: %2, %3)").arg(number, referenced, referencing);
+    if (!referenced.isEmpty() || !referencing.isEmpty())
+        return QStringLiteral("%1 (dokument powiązany: %2)").arg(number, referenced.isEmpty() ? referencing : referenced);
+    return number;
+}
+
+QString ZTDocumentListModel::totalsLine(const ZTDocument &document)
+{
+    const QString symbol = ZTCurrencyManager::sharedInstance().symbolWithCode(document.currency());
+    const auto money = [&symbol](const std::optional<Decimal> &value) {
+        return symbol.isEmpty() ? amountText(value) : QStringLiteral("%1 %2").arg(amountText(value), symbol);
+    };
+    const QString due = QLocale(QLocale::Polish, QLocale::Poland).toString(document.dueDate().toLocalTime().date(),
+                                                                           QStringLiteral("d MMM yyyy"));
+    return QStringLiteral("Płatność: %1 Netto: %2 Brutto: %3")
+        .arg(due, money(document.totalNetValue()), money(document.totalGrossValue()));
+}

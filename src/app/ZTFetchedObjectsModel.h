@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/FetchRequest.h"
+#include "platform/Observation.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+
+#include <functional>
+
+class ManagedObject;
+class ManagedObjectContext;
+struct ContextChanges;
+
+// The objects a fetch request finds, as rows of an item model that follows the store: after
+// each save it takes in the saved change batch once, moving, adding and dropping only the rows
+// whose objects changed, and keeps the request's order. QtCore only, so that it is tested
+// without a window; views bind to it.
+class ZTFetchedObjectsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    // The object of a row, under Qt::UserRole in every column.
+    static constexpr int ObjectRole = Qt::UserRole;
+
+    struct Column
+    {
+        QString title;
+        std::function<QVariant(const ManagedObject &object, int role)> value;
+    };
+
+    ZTFetchedObjectsModel(ManagedObjectContext &context, QList<Column> columns, QObject *parent = nullptr);
+    ~ZTFetchedObjectsModel() override;
+
+    // Fetches the request's objects anew (a reset of the model).
+    void setRequest(FetchRequest request);
+    const FetchRequest &request() const { return m_request; }
+
+    ManagedObject *objectAt(int row) const { return m_rows.value(row); }
+    // -1 when the object is not listed.
+    int rowOf(const ManagedObject *object) const;
+    const QList<ManagedObject *> &objects() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // Once per saved batch that changed the rows, after the rows changed.
+    void rowsFollowedSave();
+
+protected:
+    // Whether an object of the batch belongs to the list; by default the request's entity and
+    // predicate, evaluated on the object as saved.
+    virtual bool belongs(const ManagedObject &object) const;
+    // The listed object whose row shows the changed one (a document for its purchaser or its
+    // lines); the object itself by default, null for none.
+    virtual ManagedObject *listedObjectFor(ManagedObject *changed) const;
+
+private:
+    void followSave(const ContextChanges &changes);
+    void removeRowOf(ManagedObject *object);
+    void insertSorted(ManagedObject *object);
+    void reindex() const;
+
+    ManagedObjectContext &m_context;
+    QList<Column> m_columns;
+    FetchRequest m_request;
+    QList<ManagedObject *> m_rows;
+    mutable QHash<const ManagedObject *, int> m_index; // row of each object, rebuilt when stale
+    mutable bool m_indexStale = true;
+    Observation m_observation;
+};

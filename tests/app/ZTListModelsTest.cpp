@@ -1,0 +1,218 @@
+// The item models the lists and the item table bind to: they follow the saves of the store,
+// once per save, touching only the rows that changed.
+#include "AppControllerFixture.h"
+
+#include "app/ZTDocumentActions.h"
+#include "app/ZTDocumentLinesModel.h"
+#include "app/ZTDocumentListFilter.h"
+#include "app/ZTDocumentListModel.h"
+#include "model/ZTDocument.h"
+#include "model/ZTDocumentItem.h"
+#include "model/ZTPurchaser.h"
+#include "model/ZTSeller.h"
+#include "model/ZTVatRateWithDescription.h"
+
+namespace {
+
+// Every signal a view would hear, in order.
+struct ModelLog
+{
+    QStringList events;
+    explicit ModelLog(QAbstractItemModel &model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex &, int first, int last) {
+            events << QStringLiteral("insert %1-%2").arg(first).arg(last);
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex &, int first, int last) {
+            events << QStringLiteral("remove %1-%2").arg(first).arg(last);
+        });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, [this](const QModelIndex &from, const QModelIndex &) {
+            events << QStringLiteral("change %1").arg(from.row());
+        });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { events << QStringLiteral("reset"); });
+        if (auto *fetched = dynamic_cast<ZTFetchedObjectsModel *>(&model))
+            QObject::connect(fetched, &ZTFetchedObjectsModel::rowsFollowedSave, [this] { events << QStringLiteral("saved"); });
+    }
+};
+
+class ZTListModelsTest : public AppControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppControllerFixture::SetUp();
+        registerFactoryDefaults(SettingsStore::standard(), factoryDefaultsPath());
+        launch(QStringLiteral("5260250274"));
+        ASSERT_NE(controller->managedObjectContext(), nullptr);
+        actions = std::make_unique<ZTDocumentActions>(*controller);
+    }
+
+    void TearDown() override
+    {
+        actions.reset();
+        AppControllerFixture::TearDown();
+    }
+
+    ManagedObjectContext &context() { return *controller->managedObjectContext(); }
+
+    // A draft that passes the issue checks, numbered by hand, issued on the given day.
+    ZTDocument *draft(const QString &number, const QString &purchaser, const QDate &issued, int kind = 1)
+    {
+        ZTDocument *document = actions->newDraft(kind);
+        document->setUseCustomDocumentID(true);
+        document->setDocumentID(number);
+        document->setIssueDate(QDateTime(issued, QTime(12, 0)));
+        document->setSellDate(QDateTime(issued, QTime(12, 0)));
+        document->setDueDate(QDateTime(issued.addDays(14), QTime(12, 0)));
+        document->setPaymentType(QStringLiteral("Przelew"));
+        document->setIssuedIn(QStringLiteral("Warszawa"));
+        document->seller()->setName(QStringLiteral("Moja Firma"));
+        document->seller()->setAddress(QStringLiteral("ul. Krótka 2, Warszawa"));
+        document->seller()->setNip(QStringLiteral("5260250274"));
+        document->purchaser()->setName(purchaser);
+        document->purchaser()->setAddress(QStringLiteral("ul. Piotrkowska 1, Łódź"));
+        addLine(document, "100");
+        return document;
+    }
+
+    static ZTDocumentItem *addLine(ZTDocument *document, const char *net)
+    {
+        ZTDocumentItem *line = document->addNewDocumentItem();
+        line->setName(QStringLiteral("Usługa"));
+        line->setQuantity(Decimal(1));
+        line->setVatRateWithDescription(ZTVatRateWithDescription::fromText(QStringLiteral("23%")));
+        line->setNetPriceWithGrossBaseMarker({Decimal::parse(QString::fromLatin1(net)), true});
+        return line;
+    }
+
+    std::unique_ptr<ZTDocumentActions> actions;
+};
+
+} // namespace
+
+TEST_F(ZTListModelsTest, IssuingMovesTheDraftToItsMonthInOneBatch)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 5));
+    ASSERT_TRUE(actions->save(invoice).done());
+
+    ZTDocumentListModel drafts(context());
+    drafts.showDrafts();
+    ZTDocumentListModel march(context());
+    march.showIssuedIn(2026, 3);
+    ASSERT_EQ(drafts.rowCount(), 1);
+    EXPECT_EQ(march.rowCount(), 0);
+    ModelLog draftsLog(drafts);
+    ModelLog marchLog(march);
+
+    ASSERT_TRUE(actions->issue(invoice).done());
+    EXPECT_EQ(draftsLog.events, (QStringList{QStringLiteral("remove 0-0"), QStringLiteral("saved")}));
+    EXPECT_EQ(marchLog.events, (QStringList{QStringLiteral("insert 0-0"), QStringLiteral("saved")}));
+    EXPECT_EQ(march.documentAt(0), invoice);
+    EXPECT_EQ(march.data(march.index(0, 0), ZTDocumentListModel::NumberLineRole).toString(), QStringLiteral("FV/1/2026"));
+}
+
+TEST_F(ZTListModelsTest, ASaveTouchesOnlyTheRowsThatChanged)
+{
+    const QList<QPair<const char *, int>> documents{{"FV/1/2026", 2}, {"FV/2/2026", 9}, {"FV/3/2026", 20}};
+    for (const auto &[number, day] : documents)
+        ASSERT_TRUE(actions->issue(draft(QString::fromLatin1(number), QStringLiteral("ACME"), QDate(2026, 3, day))).done());
+    ZTDocumentListModel march(context());
+    march.showIssuedIn(2026, 3);
+    ASSERT_EQ(march.rowCount(), 3);
+    ModelLog log(march);
+
+    // The purchaser's new name shows in its document's row, and only there.
+    ZTDocument *second = march.documentAt(1);
+    second->purchaser()->setName(QStringLiteral("Nowa Nazwa"));
+    ASSERT_TRUE(actions->save().done());
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("change 1"), QStringLiteral("saved")}));
+    EXPECT_TRUE(march.data(march.index(1, 0)).toString().startsWith(QStringLiteral("Nowa Nazwa")));
+
+    // A later issue date moves the row to its place; out of the month, it leaves.
+    log.events.clear();
+    march.documentAt(0)->setIssueDate(QDateTime(QDate(2026, 3, 25), QTime(12, 0)));
+    ASSERT_TRUE(actions->save().done());
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("remove 0-0"), QStringLiteral("insert 2-2"), QStringLiteral("saved")}));
+    log.events.clear();
+    march.documentAt(0)->setIssueDate(QDateTime(QDate(2026, 4, 1), QTime(12, 0)));
+    ASSERT_TRUE(actions->save().done());
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("remove 0-0"), QStringLiteral("saved")}));
+    EXPECT_EQ(march.rowCount(), 2);
+
+    // A save of nothing listed says nothing.
+    log.events.clear();
+    ASSERT_TRUE(actions->save(draft(QStringLiteral("FV/9/2026"), QStringLiteral("Inny"), QDate(2026, 3, 3))).done());
+    EXPECT_TRUE(log.events.isEmpty()) << log.events.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ZTListModelsTest, ScopeBarAndSearchFilterTheRows)
+{
+    ASSERT_TRUE(actions->issue(draft(QStringLiteral("FV/1/2026"), QStringLiteral("Zakład Łąkowy"), QDate(2026, 3, 2))).done());
+    ZTDocument *paid = draft(QStringLiteral("FV/2/2026"), QStringLiteral("ACME"), QDate(2026, 3, 3));
+    ASSERT_TRUE(actions->issue(paid).done());
+    ASSERT_TRUE(actions->markPaid({paid}).done());
+    ASSERT_TRUE(actions->issue(draft(QStringLiteral("R/1/2026"), QStringLiteral("Jan Kowalski"), QDate(2026, 3, 4), 16)).done());
+    ZTDocumentListModel march(context());
+    march.showIssuedIn(2026, 3);
+    ZTDocumentListFilter filter;
+    filter.setSourceModel(&march);
+
+    const struct
+    {
+        int kind;
+        const char *status;
+        const char *search;
+        int rows;
+    } cases[] = {
+        {0, "ANY", "", 3},        {16, "ANY", "", 1},      {1, "ANY", "", 2},  {0, "PAID", "", 1},
+        {0, "UNPAID", "", 2},     {0, "CANCELED", "", 0}, {0, "ANY", "lakowy", 1},
+        {0, "ANY", "LODZ", 3},    {0, "ANY", "r/1", 1},    {1, "UNPAID", "acme", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.status + " " + c.search);
+        filter.setKind(c.kind);
+        filter.setStatus(QString::fromLatin1(c.status));
+        filter.setSearchText(QString::fromLatin1(c.search));
+        EXPECT_EQ(filter.rowCount(), c.rows);
+    }
+    // The drafts folder has no status to filter on.
+    filter.setSearchText(QString());
+    filter.setKind(0);
+    filter.setStatus(QStringLiteral("PAID"));
+    filter.setStatusEnabled(false);
+    EXPECT_EQ(filter.rowCount(), 3);
+}
+
+TEST_F(ZTListModelsTest, LinesOfACorrectionInTripletsWithStatedValues)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2));
+    addLine(invoice, "0.15");
+    ASSERT_TRUE(actions->issue(invoice).done());
+    const ZTActionOutcome derived = actions->derive(invoice, ZTDerivedDraft::Corrective);
+    ASSERT_TRUE(derived.done());
+    ZTDocument *correction = derived.document;
+    ZTDocumentLinesModel lines(context(), correction);
+    ASSERT_EQ(lines.rowCount(), 6);
+    const QStringList subPositions{QStringLiteral("BYŁO"), QStringLiteral("WINNO BYĆ"), QStringLiteral("RÓŻNICA")};
+    for (int row = 0; row < 6; ++row) {
+        EXPECT_EQ(lines.data(lines.index(row, ZTDocumentLinesModel::Position)).toInt(), row / 3 + 1);
+        EXPECT_EQ(lines.data(lines.index(row, ZTDocumentLinesModel::SubPosition)).toString(), subPositions.at(row % 3));
+    }
+    // 0,15 net at 23 %: the row states 0,03 VAT and 0,18 gross.
+    EXPECT_EQ(lines.data(lines.index(3, ZTDocumentLinesModel::VatValue)).toString(), QStringLiteral("0,03"));
+    EXPECT_EQ(lines.data(lines.index(3, ZTDocumentLinesModel::GrossValue)).toString(), QStringLiteral("0,18"));
+
+    ModelLog log(lines);
+    ZTDocumentItem *corrected = lines.lineAt(4);
+    corrected->setQuantity(Decimal(3));
+    correction->recalculateDifferences();
+    ASSERT_TRUE(actions->save(correction).done());
+    // The corrected line and its difference changed, in whatever order the batch holds them;
+    // nothing else.
+    ASSERT_EQ(log.events.size(), 3) << log.events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(log.events.last(), QStringLiteral("saved"));
+    QStringList changes = log.events.mid(0, 2);
+    changes.sort();
+    EXPECT_EQ(changes, (QStringList{QStringLiteral("change 4"), QStringLiteral("change 5")}));
+    EXPECT_EQ(lines.data(lines.index(5, ZTDocumentLinesModel::GrossValue)).toString(), QStringLiteral("0,37"));
+}
