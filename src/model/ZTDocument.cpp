@@ -6,6 +6,7 @@
 #include "ZTSettlementItem.h"
 
 #include "platform/Clock.h"
+#include "platform/ManagedObjectContext.h"
 #include "platform/SettingsStore.h"
 
 const QString ZTDocument::kStatusDraft = QStringLiteral("DRAFT");
@@ -145,15 +146,26 @@ void ZTDocument::awakeFromFetch()
     if (isDraft())
         setOwnValidationPreventsSave(false);
     recomputeAfterFetch();
-    startObserving();
+    // Only a draft's number follows its inputs, and a document stored as anything else never
+    // becomes a draft again: the others need no observers, which lists would pay for.
+    if (isDraft())
+        startObserving();
 }
 
 void ZTDocument::recomputeAfterFetch()
 {
-    // Only drafts read their lines here: a list of issued documents must not load every line.
+    // A list of documents stays cheap: no lines are loaded and nothing is created here.
     if (isDraft()) {
-        updateCalculationDirections();
-        updateDocumentID();
+        // Every recalculation stores the summary direction, so only a draft stored without it
+        // reads its lines here; whether its directions are mixed is worked out when asked.
+        if (!hasValue(QStringLiteral("grossBasedSummary")))
+            updateCalculationDirections();
+        else
+            m_hasMixedCalculationDirections.reset();
+        // The proposed number follows what was issued since it was stored. A draft without a
+        // sequencer takes only one its kind already has: reading never creates one.
+        if (!useCustomDocumentID() && (docIDSequencer() || kindHasSequencer()))
+            updateDocumentID();
     }
     // The differences are transient, so a fetched corrective invoice works them out again.
     if (isCorrectiveInvoice()) {
@@ -161,4 +173,22 @@ void ZTDocument::recomputeAfterFetch()
         updateNetCorrectiveDifference();
         updateVatCorrectiveDifference();
     }
+}
+
+bool ZTDocument::kindHasSequencer() const
+{
+    ManagedObjectContext *context = managedObjectContext();
+    return context && ZTDocumentSmartSequencer::countSequencersOfKind(*context, documentKind().value_or(0)) > 0;
+}
+
+bool ZTDocument::hasMixedCalculationDirections() const
+{
+    if (!m_hasMixedCalculationDirections) {
+        bool someGross = false;
+        bool someNet = false;
+        for (const ZTDocumentItem *line : availableItems())
+            (line->grossBasedValues() ? someGross : someNet) = true;
+        m_hasMixedCalculationDirections = someGross && someNet;
+    }
+    return *m_hasMixedCalculationDirections;
 }

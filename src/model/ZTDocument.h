@@ -6,6 +6,7 @@
 #include "platform/FetchRequest.h"
 #include "platform/Observation.h"
 
+#include <optional>
 #include <vector>
 
 class ManagedObjectContext;
@@ -452,7 +453,7 @@ public:
     bool isDraft() const { return status() == kStatusDraft; }
 
     // Transient values, never stored.
-    bool hasMixedCalculationDirections() const { return m_hasMixedCalculationDirections; }
+    bool hasMixedCalculationDirections() const;
     void setHasMixedCalculationDirections(bool mixed) { m_hasMixedCalculationDirections = mixed; }
     Decimal grossCorrectiveDifference() const { return m_grossCorrectiveDifference; }
     void setGrossCorrectiveDifference(const Decimal &difference) { m_grossCorrectiveDifference = difference; }
@@ -473,19 +474,23 @@ protected:
     bool checkForInsert(Error &error) override;
     bool checkForUpdate(Error &error) override;
 
-    // Runs after every insert and fetch, once the flag is set: a draft keeps its proposed
-    // number current when its issue date, its sequencer or the typed-number flag changes.
+    // Runs after every insert and after the fetch of a draft, once the flag is set: a draft
+    // keeps its proposed number current when its issue date, its sequencer or the typed-number
+    // flag changes.
     virtual void startObserving();
-    // Runs after a fetch, before startObserving: where a draft refreshes its number and its
-    // calculation directions and a corrective invoice computes its differences.
+    // Runs after a fetch, before startObserving: where a draft refreshes its number (and its
+    // summary direction, if it was stored without one) and a corrective invoice computes its
+    // differences.
     virtual void recomputeAfterFetch();
 
 private:
     void numberingInputDidChange(const QString &key);
+    bool kindHasSequencer() const;
 
     std::vector<Observation> m_numberingObservations;
     bool m_updatingNumber = false;
-    bool m_hasMixedCalculationDirections = false;
+    // Empty until worked out: a fetched draft reads its lines for it only when asked.
+    mutable std::optional<bool> m_hasMixedCalculationDirections = false;
     Decimal m_grossCorrectiveDifference;
     Decimal m_netCorrectiveDifference;
     Decimal m_vatCorrectiveDifference;

@@ -272,6 +272,33 @@ TEST_F(ZTAmountsTest, GrossBasedSummaryDerivesNetFromGrossSum)
     EXPECT_EQ(document->totalNetValue(), dec("127.78"));
 }
 
+TEST_F(ZTAmountsTest, DraftReadAgainKnowsItsDirectionsWithoutReadingItsLines)
+{
+    ZTDocument *document = newDocument(kInvoice);
+    addLine(document, "23%", true, "123", "1");
+    addLine(document, "23%", false, "100", "1");
+    save();
+    reopen();
+    ZTDocument *draft = fetchOne<ZTDocument>(QStringLiteral("Document"));
+    ASSERT_NE(draft, nullptr);
+    const qsizetype loaded = m_context->registeredObjectCount();
+    EXPECT_TRUE(draft->grossBasedSummary());
+    EXPECT_TRUE(draft->hasMixedCalculationDirections());
+    // Reading the draft left its two lines unread; the question about directions read them.
+    EXPECT_EQ(m_context->registeredObjectCount(), loaded + 2);
+    EXPECT_FALSE(m_context->hasChanges());
+
+    // A draft stored without a summary direction takes it from its lines as it is read.
+    draft->setPrimitiveValue(QStringLiteral("grossBasedSummary"), QVariant());
+    save();
+    reopen();
+    draft = fetchOne<ZTDocument>(QStringLiteral("Document"));
+    ASSERT_NE(draft, nullptr);
+    EXPECT_TRUE(draft->hasValue(QStringLiteral("grossBasedSummary")));
+    EXPECT_TRUE(draft->grossBasedSummary());
+    EXPECT_TRUE(draft->hasMixedCalculationDirections());
+}
+
 TEST_F(ZTAmountsTest, NewLineTakesDiscountRatePositionFromDocument)
 {
     ZTDocument *document = newDocument(kInvoice);

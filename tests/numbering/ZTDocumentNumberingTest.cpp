@@ -118,6 +118,52 @@ TEST_F(ZTDocumentNumberingTest, DraftFollowsItsIssueDateAndSequencer)
     EXPECT_EQ(document->documentID(), QStringLiteral("A-001"));
 }
 
+TEST_F(ZTDocumentNumberingTest, AStoredDraftProposesTheNumberFreeWhenReadAgain)
+{
+    ZTDocumentSmartSequencer *fv = sequencer(QStringLiteral("FV/%n/%Y"));
+    EXPECT_EQ(draftOn(kNow, fv)->documentID(), QStringLiteral("FV/1/2024"));
+    save();
+    EXPECT_EQ(issueOn(kNow, fv), QStringLiteral("FV/1/2024"));
+    reopen();
+
+    const QList<ZTDocument *> drafts = m_context->fetchAs<ZTDocument>(
+        FetchRequest(QStringLiteral("Document"), Predicate::equal(QStringLiteral("status"), ZTDocument::kStatusDraft)));
+    ASSERT_EQ(drafts.size(), 1);
+    ZTDocument *draft = drafts.first();
+    EXPECT_EQ(draft->documentID(), QStringLiteral("FV/2/2024"));
+    // A draft read again still follows its issue date; an issued document keeps its number.
+    draft->setIssueDate(at(2025, 1, 10));
+    EXPECT_EQ(draft->documentID(), QStringLiteral("FV/1/2025"));
+    const QList<ZTDocument *> issued = m_context->fetchAs<ZTDocument>(FetchRequest(
+        QStringLiteral("Document"), Predicate::equal(QStringLiteral("status"), ZTDocument::kStatusIssued)));
+    ASSERT_EQ(issued.size(), 1);
+    issued.first()->setIssueDate(at(2025, 1, 10));
+    EXPECT_EQ(issued.first()->documentID(), QStringLiteral("FV/1/2024"));
+}
+
+TEST_F(ZTDocumentNumberingTest, ReadingADraftNeverCreatesASequencer)
+{
+    // A draft stored without a sequencer, in a store without one of its kind.
+    insert<ZTDocument>(QStringLiteral("Document"))->setDocumentKind(ZTDocument::kKindInvoice);
+    save();
+    reopen();
+    ZTDocument *draft = fetchOne<ZTDocument>(QStringLiteral("Document"));
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->docIDSequencer(), nullptr);
+    EXPECT_EQ(m_context->count(FetchRequest(QStringLiteral("DocumentSmartSequencer"))), 0);
+    EXPECT_FALSE(m_context->hasChanges());
+
+    // Once its kind has one, the draft read again takes it and proposes its number.
+    sequencer(QStringLiteral("FV/%n/%Y"));
+    save();
+    reopen();
+    draft = fetchOne<ZTDocument>(QStringLiteral("Document"));
+    ASSERT_NE(draft, nullptr);
+    ASSERT_NE(draft->docIDSequencer(), nullptr);
+    EXPECT_EQ(draft->docIDSequencer()->format(), QStringLiteral("FV/%n/%Y"));
+    EXPECT_EQ(draft->documentID(), QStringLiteral("FV/1/2024"));
+}
+
 TEST_F(ZTDocumentNumberingTest, AllocationIsSavedWithTheDocument)
 {
     ZTDocumentSmartSequencer *fv = sequencer(QStringLiteral("%n"));
