@@ -137,8 +137,10 @@ ManagedObject *ManagedObjectContext::registerRow(const StoredRow &row)
     raw->m_entity = entity;
     raw->m_objectID = ManagedObjectID(storeUUID(), key.first->name(), row.primaryKey);
     // Rows carry only the values they have; both maps share the row's data until a change.
+    // Removing from a shared map copies it, so it is done only when there is something to remove.
     raw->m_values = row.values;
-    raw->m_values.removeIf([](const auto &entry) { return !entry.value().isValid(); });
+    if (std::any_of(row.values.cbegin(), row.values.cend(), [](const QVariant &v) { return !v.isValid(); }))
+        raw->m_values.removeIf([](const auto &entry) { return !entry.value().isValid(); });
     raw->m_committed = raw->m_values;
     m_objects.emplace(key, std::move(object));
     raw->m_context = this;

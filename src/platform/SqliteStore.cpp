@@ -263,6 +263,35 @@ QVariant SqliteStore::storageValue(const EntityDescription &entity, const QStrin
     return value.isValid() && value.toLongLong() > 0 ? QVariant(value.toLongLong()) : QVariant();
 }
 
+namespace {
+
+// Where each stored property of one entity is found in a result, worked out once per query
+// rather than by name for every row: lists of thousands of rows spend their time here.
+struct PropertyColumn
+{
+    QString key;
+    int column;
+    std::optional<AttributeType> type; // empty for a to-one link, stored as a primary key
+};
+
+QList<PropertyColumn> propertyColumns(const EntityDescription &entity, const QHash<QString, int> &columnIndex)
+{
+    QList<PropertyColumn> columns;
+    for (const AttributeDescription &a : entity.attributes()) {
+        const auto it = columnIndex.constFind(a.name);
+        if (it != columnIndex.constEnd())
+            columns.append({a.name, *it, a.type});
+    }
+    for (const RelationshipDescription &r : entity.toOneRelationships()) {
+        const auto it = columnIndex.constFind(r.columnName());
+        if (it != columnIndex.constEnd())
+            columns.append({r.name, *it, std::nullopt});
+    }
+    return columns;
+}
+
+} // namespace
+
 bool SqliteStore::queryRows(const QString &sql, const QVariantList &bindings, QList<StoredRow> &rows, Error &error)
 {
     SqliteStatement statement = m_db.prepare(sql, error);
@@ -270,35 +299,38 @@ bool SqliteStore::queryRows(const QString &sql, const QVariantList &bindings, QL
         return false;
     statement.bindAll(bindings);
     QHash<QString, int> columnIndex;
+    int keyColumn = 0;
+    int entityColumn = 0;
+    QHash<QString, std::pair<const EntityDescription *, QList<PropertyColumn>>> entities;
     while (statement.next()) {
         if (columnIndex.isEmpty()) {
             for (int i = 0; i < statement.columnCount(); ++i)
                 columnIndex.insert(statement.columnName(i), i);
+            keyColumn = columnIndex.value(QStringLiteral("_pk"));
+            entityColumn = columnIndex.value(QStringLiteral("_entity"));
         }
         StoredRow row;
-        row.primaryKey = statement.column(columnIndex.value(QStringLiteral("_pk"))).toLongLong();
-        row.entity = statement.column(columnIndex.value(QStringLiteral("_entity"))).toString();
-        const EntityDescription *entity = m_model->entity(row.entity);
-        if (!entity) {
+        row.primaryKey = statement.column(keyColumn).toLongLong();
+        row.entity = statement.column(entityColumn).toString();
+        auto known = entities.constFind(row.entity);
+        if (known == entities.constEnd()) {
+            const EntityDescription *entity = m_model->entity(row.entity);
+            known = entities.insert(row.entity, {entity, entity ? propertyColumns(*entity, columnIndex)
+                                                                : QList<PropertyColumn>()});
+        }
+        if (!known->first) {
             ZTLOG(QStringLiteral("row %1 of unknown entity %2 skipped").arg(row.primaryKey).arg(row.entity));
             continue;
         }
-        for (const AttributeDescription &a : entity->attributes()) {
-            const auto it = columnIndex.constFind(a.name);
-            if (it == columnIndex.constEnd())
-                continue;
+        for (const PropertyColumn &property : known->second) {
             // Empty columns are left out: an object holds only the values it has.
-            const QVariant stored = statement.column(*it);
-            if (stored.isValid())
-                row.values.insert(a.name, AttributeValue::fromStorage(a.type, stored));
-        }
-        for (const RelationshipDescription &r : entity->toOneRelationships()) {
-            const auto it = columnIndex.constFind(r.columnName());
-            if (it != columnIndex.constEnd()) {
-                const QVariant key = statement.column(*it);
-                if (key.isValid())
-                    row.values.insert(r.name, QVariant(key.toLongLong()));
-            }
+            const QVariant stored = statement.column(property.column);
+            if (!stored.isValid())
+                continue;
+            QVariant value = property.type ? AttributeValue::fromStorage(*property.type, stored)
+                                           : QVariant(stored.toLongLong());
+            if (value.isValid())
+                row.values.insert(property.key, std::move(value));
         }
         rows.append(std::move(row));
     }
