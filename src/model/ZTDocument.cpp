@@ -177,8 +177,7 @@ void ZTDocument::recomputeAfterFetch()
 
 bool ZTDocument::kindHasSequencer() const
 {
-    ManagedObjectContext *context = managedObjectContext();
-    return context && ZTDocumentSmartSequencer::countSequencersOfKind(*context, documentKind().value_or(0)) > 0;
+    return issueHooks().kindHasSequencer(*this);
 }
 
 bool ZTDocument::hasMixedCalculationDirections() const

@@ -280,6 +280,8 @@ public:
         virtual ~IssueHooks() = default;
         // Links the draft to the sequencer that should number it (or leaves the link).
         virtual void pickSequencer(ZTDocument &document);
+        // Whether the draft's kind has a sequencer already, found without making one.
+        virtual bool kindHasSequencer(const ZTDocument &document);
         // The number the draft would get now, from its sequencer, or the kind's first when it has
         // none (which it then keeps); null: leave the number.
         virtual QString availableDocumentID(ZTDocument &document);

@@ -338,6 +338,11 @@ void ZTDocument::IssueHooks::pickSequencer(ZTDocument &)
 {
 }
 
+bool ZTDocument::IssueHooks::kindHasSequencer(const ZTDocument &)
+{
+    return false;
+}
+
 QString ZTDocument::IssueHooks::availableDocumentID(ZTDocument &)
 {
     return QString();

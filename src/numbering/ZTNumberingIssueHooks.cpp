@@ -13,6 +13,12 @@ void ZTNumberingIssueHooks::pickSequencer(ZTDocument &document)
         document.setDocIDSequencer(sequencer);
 }
 
+bool ZTNumberingIssueHooks::kindHasSequencer(const ZTDocument &document)
+{
+    ManagedObjectContext *context = document.managedObjectContext();
+    return context && ZTDocumentSmartSequencer::countSequencersOfKind(*context, document.documentKind().value_or(0)) > 0;
+}
+
 QString ZTNumberingIssueHooks::availableDocumentID(ZTDocument &document)
 {
     auto *sequencer = document.docIDSequencerAs<ZTDocumentSmartSequencer>();

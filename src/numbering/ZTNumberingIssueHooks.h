@@ -8,6 +8,7 @@ class ZTNumberingIssueHooks : public ZTDocument::IssueHooks
 {
 public:
     void pickSequencer(ZTDocument &document) override;
+    bool kindHasSequencer(const ZTDocument &document) override;
     QString availableDocumentID(ZTDocument &document) override;
     QString allocateDocumentID(ZTDocument &document) override;
     void documentWillBeDeleted(ZTDocument &document) override;

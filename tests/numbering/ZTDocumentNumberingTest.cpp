@@ -160,7 +160,7 @@ TEST_F(ZTDocumentNumberingTest, ReadingADraftNeverCreatesASequencer)
     draft = fetchOne<ZTDocument>(QStringLiteral("Document"));
     ASSERT_NE(draft, nullptr);
     ASSERT_NE(draft->docIDSequencer(), nullptr);
-    EXPECT_EQ(draft->docIDSequencer()->format(), QStringLiteral("FV/%n/%Y"));
+    EXPECT_EQ(draft->docIDSequencerAs<ZTDocumentSmartSequencer>()->format(), QStringLiteral("FV/%n/%Y"));
     EXPECT_EQ(draft->documentID(), QStringLiteral("FV/1/2024"));
 }
 
