@@ -402,6 +402,7 @@ void ZTAppController::bootstrapCoreData()
     m_coreData = std::make_unique<ZTCoreDataBootstrapper>(ZTCoreDataBootstrapper::kProductionStoreName,
                                                           applicationSupportFolderForCurrentNip(), m_storeModel);
     m_coreData->setErrorPresenter([this](const Error &e) { presentError(e); });
+    m_coreData->setSettings(&m_settings);
 }
 
 ManagedObjectContext *ZTAppController::managedObjectContext()

@@ -111,6 +111,8 @@ ManagedObjectContext *ZTCoreDataBootstrapper::managedObjectContext()
     } else {
         // The company as its documents see it: its folder and the numbering lent to them.
         ZTCompanyContext &company = ZTCompanyContext::of(*m_context);
+        if (m_settings)
+            company.setSettings(*m_settings);
         company.setFolder(m_companyFolder);
         company.setIssueHooks(std::make_shared<ZTNumberingIssueHooks>());
     }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ManagedObjectContext;
+class SettingsStore;
 
 // The one store of the active company: names it, and opens it on the first request for the
 // context. Opening never retries: when the store cannot be opened the failure is logged and
@@ -30,6 +31,8 @@ public:
     ZTCoreDataBootstrapper &operator=(const ZTCoreDataBootstrapper &) = delete;
 
     void setErrorPresenter(ErrorPresenter presenter) { m_presenter = std::move(presenter); }
+    // The company's settings, which its documents compute by; the process's when none is given.
+    void setSettings(SettingsStore *settings) { m_settings = settings; }
 
     QString storeName() const { return m_storeName; }
     QString companyFolder() const { return m_companyFolder; }
@@ -74,6 +77,7 @@ private:
     QString m_companyFolder;
     std::shared_ptr<const StoreModel> m_model;
     ErrorPresenter m_presenter;
+    SettingsStore *m_settings = nullptr;
     std::unique_ptr<ManagedObjectContext> m_context;
     bool m_openAttempted = false;
     Error m_openError;

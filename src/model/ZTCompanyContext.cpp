@@ -1,7 +1,23 @@
 #include "ZTCompanyContext.h"
 
-ZTCompanyContext::ZTCompanyContext() : m_issueHooks(std::make_shared<ZTDocument::IssueHooks>())
+#include "platform/SettingsStore.h"
+
+ZTCompanyContext::ZTCompanyContext(SettingsStore &settings)
+    : m_settings(&settings), m_issueHooks(std::make_shared<ZTDocument::IssueHooks>())
 {
+}
+
+// The one place the documents fall back on the process's settings: a store opened by a tool or
+// a test without saying whose company it is.
+ZTCompanyContext::ZTCompanyContext() : ZTCompanyContext(SettingsStore::standard())
+{
+}
+
+ZTCalculationPolicy ZTCompanyContext::calculationPolicy() const
+{
+    return {m_settings->dateValue(QStringLiteral("ZTTolvana1_6InstallDate")),
+            m_settings->boolValue(QStringLiteral("ZTDiscountCalculationFromUnitPrice")),
+            int(m_settings->intValue(QStringLiteral("ZTQuantityDecimalPrecision")))};
 }
 
 ZTCompanyContext &ZTCompanyContext::of(ManagedObjectContext &context)

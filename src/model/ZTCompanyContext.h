@@ -4,6 +4,7 @@
 
 #include "platform/ManagedObjectContext.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -12,9 +13,23 @@
 // (the numbering of drafts and issued documents, the company's data folder), hung on the
 // context of the company's store by whoever opened it. Each store has its own, so two companies
 // open in one process never share one.
+class SettingsStore;
+
+// How a company computes amounts: the discount method and its switch date, and the precision of
+// quantities. Read from the company's settings.
+struct ZTCalculationPolicy
+{
+    QDateTime installDate;            // ZTTolvana1_6InstallDate: from then on, discounts apply to values
+    bool discountFromUnitPrice = false; // ZTDiscountCalculationFromUnitPrice
+    int quantityPrecision = 0;        // ZTQuantityDecimalPrecision
+};
+
 class ZTCompanyContext : public ManagedObjectContextOwner
 {
 public:
+    // A company whose settings are the given store.
+    explicit ZTCompanyContext(SettingsStore &settings);
+    // A context opened without a company (a tool, a test) reads the process's settings.
     ZTCompanyContext();
 
     // The company context of a store's context. A context opened without one (a tool, a test)
@@ -25,11 +40,17 @@ public:
     QString folder() const { return m_folder; }
     void setFolder(const QString &folder) { m_folder = folder; }
 
+    SettingsStore &settings() const { return *m_settings; }
+    void setSettings(SettingsStore &settings) { m_settings = &settings; }
+    // Read anew on every call: preferences may change while the company is open.
+    ZTCalculationPolicy calculationPolicy() const;
+
     ZTDocument::IssueHooks &issueHooks() const { return *m_issueHooks; }
     // Null restores the plain hooks.
     void setIssueHooks(std::shared_ptr<ZTDocument::IssueHooks> hooks);
 
 private:
+    SettingsStore *m_settings;
     QString m_folder;
     std::shared_ptr<ZTDocument::IssueHooks> m_issueHooks;
 };

@@ -1,5 +1,7 @@
 #include "ZTDocumentItem.h"
 
+#include "ZTCompanyContext.h"
+
 #include "ZTCurrencyManager.h"
 #include "ZTDecimalHelpers.h"
 #include "ZTDocument.h"
@@ -75,7 +77,8 @@ ZTDocumentItem *ZTDocumentItem::newItemForDocument(ZTDocument *document)
         item->setVatRate(ZTSeller::validVatRateForMarginProcedure(document->marginInvoiceProcedure()));
         item->setVatDescription(QString());
     } else {
-        const ZTVatRateWithDescription rate = ZTVatRatesManager::sharedInstance().defaultVatRateWithDescription();
+        // The company's own list of rates.
+        const ZTVatRateWithDescription rate = ZTVatRatesManager(item->companySettings()).defaultVatRateWithDescription();
         item->setVatRate(rate.storedRate());
         item->setVatDescription(rate.vatDescription());
     }
@@ -136,7 +139,7 @@ std::optional<Decimal> ZTDocumentItem::billPrice() const
 std::optional<Decimal> ZTDocumentItem::quantity() const
 {
     if (!m_quantityPrecision)
-        m_quantityPrecision = SettingsStore::standard().intValue(QStringLiteral("ZTQuantityDecimalPrecision"));
+        m_quantityPrecision = calculationPolicy().quantityPrecision;
     return roundedOrEmpty(storedQuantity(), Rounding{*m_quantityPrecision, RoundingMode::HalfAwayFromZero});
 }
 
@@ -251,7 +254,8 @@ void ZTDocumentItem::recalculateValues()
 
     const ZTDocument *doc = document();
     const Decimal r = (!storedVatRate() || kindOf(doc) == kBillKind) ? Decimal(0) : *vatRate();
-    const QDateTime installed = SettingsStore::standard().dateValue(QStringLiteral("ZTTolvana1_6InstallDate"));
+    const ZTCalculationPolicy policy = calculationPolicy();
+    const QDateTime &installed = policy.installDate;
     const QDateTime issued = doc ? doc->issueDate() : QDateTime();
     // Documents issued before the discount rule changed keep the unit-price method.
     const bool valueMethod = installed.isValid() && (!issued.isValid() || issued >= installed);
@@ -275,8 +279,7 @@ void ZTDocumentItem::recalculateValues()
         if (!price)
             return;
         setDerivedDecimal(QStringLiteral("grossPrice"), grossFromNetUsingTaxRate(*price, r));
-        const bool fromUnitPrice =
-            SettingsStore::standard().boolValue(QStringLiteral("ZTDiscountCalculationFromUnitPrice"));
+        const bool fromUnitPrice = policy.discountFromUnitPrice;
         net = (valueMethod && !fromUnitPrice) ? valueByApplyingDiscount(price->multiply(*q), d)
                                               : valueByApplyingDiscount(*price, d).multiply(*q);
         vat = taxFromNetUsingTaxRate(net, r);
@@ -285,6 +288,19 @@ void ZTDocumentItem::recalculateValues()
     setDerivedDecimal(QStringLiteral("netValue"), net);
     setDerivedDecimal(QStringLiteral("vatValue"), vat);
     setDerivedDecimal(QStringLiteral("grossValue"), gross);
+}
+
+ZTCalculationPolicy ZTDocumentItem::calculationPolicy() const
+{
+    ManagedObjectContext *context = managedObjectContext();
+    return context ? ZTCompanyContext::of(*context).calculationPolicy() : ZTCompanyContext().calculationPolicy();
+}
+
+SettingsStore &ZTDocumentItem::companySettings() const
+{
+    ManagedObjectContext *context = managedObjectContext();
+    static ZTCompanyContext withoutCompany;
+    return context ? ZTCompanyContext::of(*context).settings() : withoutCompany.settings();
 }
 
 ZTStatedAmounts ZTDocumentItem::statedAmounts() const
@@ -430,7 +446,7 @@ void ZTDocumentItem::awakeFromInsert()
 {
     ZTProduct::awakeFromInsert();
     setPrimitiveValue(QStringLiteral("grossBasedValues"),
-                      SettingsStore::standard().boolValue(QStringLiteral("ZTGrossCalculationsEnabled")));
+                      companySettings().boolValue(QStringLiteral("ZTGrossCalculationsEnabled")));
     setPrimitiveValue(QStringLiteral("grossPrice"), QVariant::fromValue(Decimal(0)));
     setPrimitiveValue(QStringLiteral("netPrice"), QVariant::fromValue(Decimal(0)));
     setPrimitiveValue(QStringLiteral("billPrice"), QVariant::fromValue(Decimal(0)));

@@ -10,7 +10,9 @@
 
 #include <vector>
 
+class SettingsStore;
 class ZTDocument;
+struct ZTCalculationPolicy;
 
 // One line of a document ("DocumentItem"), with its own copy of the product's fields.
 //
@@ -167,6 +169,9 @@ protected:
     virtual void startObserving();
 
 private:
+    // The company's way of computing, and its settings, from the store the line is in.
+    ZTCalculationPolicy calculationPolicy() const;
+    SettingsStore &companySettings() const;
     void followDocument();
     void documentDidChange();
     void inputDidChange();
