@@ -147,6 +147,7 @@ void SettingsStore::registerDefaults(const QVariantMap &defaults)
         else
             ZTLOG(QStringLiteral("Factory value of %1 not registered: %2").arg(it.key(), error));
     }
+    changed(QString());
 }
 
 QVariant SettingsStore::value(const QString &key) const
@@ -299,13 +300,26 @@ bool SettingsStore::setValue(const QString &key, const QVariant &newValue)
         return true;
     m_persistent.insert(key, normal);
     m_dirty = true;
+    changed(key);
     return true;
 }
 
 void SettingsStore::removeValue(const QString &key)
 {
-    if (m_persistent.remove(key) > 0)
+    if (m_persistent.remove(key) > 0) {
         m_dirty = true;
+        changed(key);
+    }
+}
+
+Observation SettingsStore::observeChanges(std::function<void(const QString &key)> callback)
+{
+    return ObserverRegistry<const QString &>::add(m_observers, QString(), std::move(callback));
+}
+
+void SettingsStore::changed(const QString &key)
+{
+    m_observers->notify(QString(), key);
 }
 
 QVariantMap SettingsStore::dictionaryRepresentation() const
@@ -346,6 +360,7 @@ bool SettingsStore::synchronize()
 void SettingsStore::reload()
 {
     load();
+    changed(QString());
 }
 
 void SettingsStore::load()

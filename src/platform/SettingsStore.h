@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Observation.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
+#include <memory>
 
 // The user's settings: a flat key-value store of property-list values in two layers.
 //
@@ -77,9 +82,16 @@ public:
     // again. The factory layer stays.
     void reload();
 
+    // Tells the callback, synchronously, of every key whose value changed (a write that changes
+    // nothing says nothing); after a reload or a new factory layer, with an empty key: anything
+    // may have changed. Open views follow the preferences this way.
+    [[nodiscard]] Observation observeChanges(std::function<void(const QString &key)> callback);
+
 private:
     void load();
     QString moveAside(); // the new path, or empty when the file could not be moved
+
+    void changed(const QString &key);
 
     QString m_filePath;
     QVariantMap m_persistent;
@@ -87,4 +99,5 @@ private:
     bool m_dirty = false;
     // Set when an unreadable file could not be moved aside: it must not be overwritten.
     bool m_writeBlocked = false;
+    std::shared_ptr<ObserverRegistry<const QString &>> m_observers = std::make_shared<ObserverRegistry<const QString &>>();
 };

@@ -376,3 +376,24 @@ TEST_F(SettingsStoreTest, TheProcessWideStoreLivesInTheConfigFolder)
     else
         qputenv("TOLVANA_CONFIG_DIR", previous);
 }
+
+TEST_F(SettingsStoreTest, ObserversHearOfEveryRealChange)
+{
+    SettingsStore store(path);
+    store.registerDefaults({{u"ZTDueDateIntervalValue"_s, 14}});
+    QStringList heard;
+    Observation observation = store.observeChanges([&heard](const QString &key) { heard << key; });
+
+    store.setValue(u"ZTDueDateIntervalValue"_s, 30);
+    store.setValue(u"ZTDueDateIntervalValue"_s, 30); // the same value: nothing changed
+    store.removeValue(u"ZTDueDateIntervalValue"_s);
+    store.removeValue(u"ZTDueDateIntervalValue"_s); // nothing left to remove
+    ASSERT_TRUE(store.synchronize());
+    store.reload(); // anything may have changed
+    EXPECT_EQ(heard, (QStringList{u"ZTDueDateIntervalValue"_s, u"ZTDueDateIntervalValue"_s, QString()}));
+
+    // A view that has gone hears nothing more.
+    observation.reset();
+    store.setValue(u"ZTDueDateIntervalValue"_s, 7);
+    EXPECT_EQ(heard.size(), 3);
+}
