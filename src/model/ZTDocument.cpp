@@ -125,7 +125,7 @@ void ZTDocument::awakeFromInsert()
     setPrimitiveValue(QStringLiteral("sellDate"), now);
     setPrimitiveValue(QStringLiteral("issueDate"), now);
     setPrimitiveValue(QStringLiteral("dueDate"), now);
-    const QString payment = SettingsStore::standard().stringValue(QStringLiteral("ZTDefaultPaymentMethod"));
+    const QString payment = companySettings().stringValue(QStringLiteral("ZTDefaultPaymentMethod"));
     setPrimitiveValue(QStringLiteral("paymentType"), payment.isNull() ? QVariant() : QVariant(payment));
     setPrimitiveValue(QStringLiteral("grossBasedSummary"), false);
     setPrimitiveValue(QStringLiteral("documentSecondLanguage"), 0);

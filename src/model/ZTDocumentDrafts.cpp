@@ -235,7 +235,7 @@ ZTDocument *ZTDocument::newDraftForFinalInvoiceOfDocument(ZTDocument *source)
     // The currency first: the catalogue prices of the gathered lines are picked by it.
     copyLanguageAndCurrency(source, draft);
     injectFinalInvoiceItemsWithDocument(draft, gatherAdvanceItemsWithFinalDocument(draft));
-    if (SettingsStore::standard().boolValue(QStringLiteral("ZTFinalInvoiceDueDateFromLastAdvance")))
+    if (draft->companySettings().boolValue(QStringLiteral("ZTFinalInvoiceDueDateFromLastAdvance")))
         draft->setDueDate(source->dueDate());
     return draft;
 }

@@ -296,13 +296,6 @@ ZTCalculationPolicy ZTDocumentItem::calculationPolicy() const
     return context ? ZTCompanyContext::of(*context).calculationPolicy() : ZTCompanyContext().calculationPolicy();
 }
 
-SettingsStore &ZTDocumentItem::companySettings() const
-{
-    ManagedObjectContext *context = managedObjectContext();
-    static ZTCompanyContext withoutCompany;
-    return context ? ZTCompanyContext::of(*context).settings() : withoutCompany.settings();
-}
-
 ZTStatedAmounts ZTDocumentItem::statedAmounts() const
 {
     if (isDifference()) {

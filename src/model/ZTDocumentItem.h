@@ -171,7 +171,6 @@ protected:
 private:
     // The company's way of computing, and its settings, from the store the line is in.
     ZTCalculationPolicy calculationPolicy() const;
-    SettingsStore &companySettings() const;
     void followDocument();
     void documentDidChange();
     void inputDidChange();

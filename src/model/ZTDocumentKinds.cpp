@@ -120,7 +120,7 @@ QString ZTDocument::documentKindName() const
     const int kind = documentKind().value_or(0);
     if (kind == kKindInvoice) {
         // Invoices issued before version 1.6 kept their former title.
-        const QDateTime installed = SettingsStore::standard().dateValue(QStringLiteral("ZTTolvana1_6InstallDate"));
+        const QDateTime installed = companySettings().dateValue(QStringLiteral("ZTTolvana1_6InstallDate"));
         if (installed.isValid() && issueDate().isValid() && issueDate() < startOfDay(installed))
             return QStringLiteral("Faktura VAT");
     }

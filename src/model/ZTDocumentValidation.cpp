@@ -184,7 +184,7 @@ bool simplifiedInvoiceWithinLimit(const ZTDocument &document, const std::optiona
         return true;
     // The limit is a setting kept as a number; it is compared as the decimal it was written as.
     Decimal limit;
-    if (!Decimal::tryParse(QString::number(SettingsStore::standard().doubleValue(key), 'g', 15), &limit))
+    if (!Decimal::tryParse(QString::number(document.companySettings().doubleValue(key), 'g', 15), &limit))
         return true;
     return limit >= gross.value_or(Decimal(0));
 }

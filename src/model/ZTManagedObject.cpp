@@ -1,5 +1,7 @@
 #include "ZTManagedObject.h"
 
+#include "ZTCompanyContext.h"
+
 #include "platform/Clock.h"
 #include "platform/ZTLog.h"
 
@@ -226,4 +228,12 @@ void ZTManagedObject::setIntAttribute(const QString &key, std::optional<int> num
 void ZTManagedObject::setDateAttribute(const QString &key, const QDateTime &date)
 {
     setValue(key, date.isValid() ? QVariant(date) : QVariant());
+}
+
+SettingsStore &ZTManagedObject::companySettings() const
+{
+    // An object outside a store (only while being made) reads what a store without a company does.
+    static ZTCompanyContext withoutCompany;
+    ManagedObjectContext *context = managedObjectContext();
+    return context ? ZTCompanyContext::of(*context).settings() : withoutCompany.settings();
 }

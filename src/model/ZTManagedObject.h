@@ -14,6 +14,7 @@
 #include <optional>
 #include <type_traits>
 
+class SettingsStore;
 class ZTManagedObject;
 
 // The property checks of one entity class: property name -> check, in the order in which they
@@ -79,6 +80,9 @@ public:
     // The properties recorded by snapshotProperties: every attribute and relationship unless a
     // class narrows it.
     virtual QStringList propertiesToSnapshot() const;
+
+    // The settings of the company whose store holds the object (see ZTCompanyContext).
+    SettingsStore &companySettings() const;
 
     // Whether the attribute holds a value (for booleans, whose getters read empty as false).
     bool hasValue(const QString &key) const { return value(key).isValid(); }

@@ -42,7 +42,7 @@ void ZTSeller::updateWithSellerTemplate(const ZTSellerTemplate &sellerTemplate)
     setIssuesIn(sellerTemplate.issuesIn());
     setCashBasisMethod(sellerTemplate.cashBasisMethod());
     setMarginInvoiceProcedure(sellerTemplate.marginInvoiceProcedure());
-    const SettingsStore &settings = SettingsStore::standard();
+    const SettingsStore &settings = companySettings();
     setLogoPath(settings.boolValue(QStringLiteral("ZTSellerLogoImageEnabled"))
                     ? settings.stringValue(QStringLiteral("ZTSellerLogoImagePath"))
                     : QString());

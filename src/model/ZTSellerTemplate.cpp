@@ -13,7 +13,7 @@ ZTSellerTemplate *ZTSellerTemplate::sellerTemplateWithDefaultSellerTemplate(Mana
     auto *created = context.insertNewObject<ZTSellerTemplate>(QStringLiteral("SellerTemplate"));
     created->setTemplateName(anyBefore ? QStringLiteral("Alternatywne dane sprzedawcy")
                                        : QStringLiteral("Domyślne dane sprzedawcy"));
-    created->setNip(SettingsStore::standard().stringValue(QStringLiteral("ZTSellerNip")));
+    created->setNip(created->companySettings().stringValue(QStringLiteral("ZTSellerNip")));
     created->setOrder(int(templates.allTemplatesCount()));
     // Asked again after the insertion, so the very first template copies from itself.
     if (templates.hasSellerTemplates()) {
