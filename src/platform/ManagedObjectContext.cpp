@@ -1,6 +1,7 @@
 #include "ManagedObjectContext.h"
 
 #include "KeyPath.h"
+#include "ObjectSortOrder.h"
 #include "SqlFetchBuilder.h"
 #include "StoreTransaction.h"
 #include "ZTLog.h"
@@ -34,23 +35,6 @@ QString entityList(const QList<const EntityDescription *> &entities, SqlFetchBui
         }
     }
     return QLatin1Char('(') + placeholders.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
-// Sort descriptors, then identity: the order SQL gives and the order the merge keeps.
-bool sortsBefore(const ManagedObject *a, const ManagedObject *b, const QList<SortDescriptor> &sort)
-{
-    for (const SortDescriptor &d : sort) {
-        const KeyPath path = KeyPath::resolve(a->entity(), d.keyPath);
-        ZT_PRECONDITION(path.attribute);
-        const AttributeType type = path.attribute->type;
-        int c = AttributeValue::sortCompare(type, a->valueForKeyPath(d.keyPath), b->valueForKeyPath(d.keyPath),
-                                            d.caseInsensitive && type == AttributeType::String);
-        if (!d.ascending)
-            c = -c;
-        if (c != 0)
-            return c < 0;
-    }
-    return a->primaryKey() < b->primaryKey();
 }
 
 } // namespace
@@ -226,7 +210,7 @@ bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityD
     if (!candidates.isEmpty()) {
         objects += candidates;
         std::stable_sort(objects.begin(), objects.end(), [&request](const ManagedObject *a, const ManagedObject *b) {
-            return sortsBefore(a, b, request.sortDescriptors);
+            return objectSortsBefore(a, b, request.sortDescriptors);
         });
         if (request.fetchLimit > 0 && objects.size() > request.fetchLimit)
             objects.resize(request.fetchLimit);
