@@ -27,7 +27,7 @@ ZTDocument *ZTDocumentActions::newDraft(int kind)
         return nullptr;
     ZTDocument *draft = ZTDocument::newDraftOfKind(*context, kind);
     // As the form does, a new document is in the default currency until told otherwise.
-    draft->setCurrency(ZTCurrencyManager::sharedInstance().defaultCurrencyCode());
+    draft->setCurrency(draft->companyCurrencies().defaultCurrencyCode());
     return draft;
 }
 

@@ -151,7 +151,7 @@ QString ZTDocumentListModel::numberLine(const ZTDocument &document)
 
 QString ZTDocumentListModel::totalsLine(const ZTDocument &document)
 {
-    const QString symbol = ZTCurrencyManager::sharedInstance().symbolWithCode(document.currency());
+    const QString symbol = document.companyCurrencies().symbolWithCode(document.currency());
     const auto money = [&symbol](const std::optional<Decimal> &value) {
         return symbol.isEmpty() ? amountText(value) : QStringLiteral("%1 %2").arg(amountText(value), symbol);
     };

@@ -15,6 +15,7 @@
 #include "model/ZTSeller.h"
 #include "model/ZTSettlementItem.h"
 #include "model/ZTVatRateWithDescription.h"
+#include "model/ZTCompanyContext.h"
 #include "model/ZTVatRatesManager.h"
 #include "numbering/ZTDocumentSmartSequencer.h"
 #include "platform/SettingsStore.h"
@@ -236,12 +237,13 @@ QDateTime dateField(const QJsonObject &object, const QString &key)
 }
 
 // The line's rate: a rate of the company's list or a fraction (see ZTVatRatesManager).
-ZTVatRateWithDescription rateField(const QJsonObject &fields, int index)
+ZTVatRateWithDescription rateField(const ZTDocument *document, const QJsonObject &fields, int index)
 {
     const QJsonValue value = fields.value(QStringLiteral("vatRate"));
     const QString text = value.isDouble() ? QString::number(value.toDouble(), 'g', 15) : value.toString();
     Error error;
-    const std::optional<ZTVatRateWithDescription> rate = ZTVatRatesManager::sharedInstance().rateForText(text, error);
+    ZTVatRatesManager rates = ZTCompanyContext::of(*document->managedObjectContext()).vatRates();
+    const std::optional<ZTVatRateWithDescription> rate = rates.rateForText(text, error);
     if (!rate)
         throw InputError{QStringLiteral("Pozycja %1: %2").arg(index).arg(error.message())};
     return *rate;
@@ -290,7 +292,7 @@ void applyItems(ZTDocument *document, const QJsonArray &items)
                 net = item->slotNetPrice(slot);
         }
         if (fields.contains(QStringLiteral("vatRate")))
-            item->setVatRateWithDescription(rateField(fields, index));
+            item->setVatRateWithDescription(rateField(document, fields, index));
         item->setQuantity(decimalField(fields, QStringLiteral("quantity")).value_or(Decimal(1)));
         if (fields.contains(QStringLiteral("discount")))
             item->setDiscount(decimalField(fields, QStringLiteral("discount")));
@@ -328,7 +330,7 @@ void applyCorrectedItems(ZTDocument *document, const QJsonArray &items)
         if (fields.contains(QStringLiteral("name")))
             item->setName(fields.value(QStringLiteral("name")).toString());
         if (fields.contains(QStringLiteral("vatRate")))
-            item->setVatRateWithDescription(rateField(fields, index));
+            item->setVatRateWithDescription(rateField(document, fields, index));
         if (fields.contains(QStringLiteral("quantity")))
             item->setQuantity(decimalField(fields, QStringLiteral("quantity")).value_or(Decimal(0)));
         if (fields.contains(QStringLiteral("discount")))

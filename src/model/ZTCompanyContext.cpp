@@ -13,6 +13,19 @@ ZTCompanyContext::ZTCompanyContext() : ZTCompanyContext(SettingsStore::standard(
 {
 }
 
+void ZTCompanyContext::setSettings(SettingsStore &settings)
+{
+    m_settings = &settings;
+    m_currencies.reset();
+}
+
+ZTCurrencyManager &ZTCompanyContext::currencies() const
+{
+    if (!m_currencies)
+        m_currencies = std::make_unique<ZTCurrencyManager>(*m_settings);
+    return *m_currencies;
+}
+
 ZTCalculationPolicy ZTCompanyContext::calculationPolicy() const
 {
     return {m_settings->dateValue(QStringLiteral("ZTTolvana1_6InstallDate")),

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ZTCurrencyManager.h"
 #include "ZTDocument.h"
+#include "ZTVatRatesManager.h"
 
 #include "platform/ManagedObjectContext.h"
 
@@ -41,7 +43,10 @@ public:
     void setFolder(const QString &folder) { m_folder = folder; }
 
     SettingsStore &settings() const { return *m_settings; }
-    void setSettings(SettingsStore &settings) { m_settings = &settings; }
+    void setSettings(SettingsStore &settings);
+    // The company's currencies (its list, named once per company) and its list of VAT rates.
+    ZTCurrencyManager &currencies() const;
+    ZTVatRatesManager vatRates() const { return ZTVatRatesManager(*m_settings); }
     // Read anew on every call: preferences may change while the company is open.
     ZTCalculationPolicy calculationPolicy() const;
 
@@ -51,6 +56,7 @@ public:
 
 private:
     SettingsStore *m_settings;
+    mutable std::unique_ptr<ZTCurrencyManager> m_currencies;
     QString m_folder;
     std::shared_ptr<ZTDocument::IssueHooks> m_issueHooks;
 };

@@ -175,21 +175,21 @@ QList<ZTDocument *> ZTCustomer::documentDrafts() const
 qsizetype ZTCustomer::documentCount() const
 {
     return ZTDocumentManager(providerFor(this))
-        .totalsForCustomer(this, ZTCurrencyManager::sharedInstance().defaultCurrencyCode())
+        .totalsForCustomer(this, companyCurrencies().defaultCurrencyCode())
         .documentCount;
 }
 
 Decimal ZTCustomer::documentsTotalNetValue() const
 {
     return ZTDocumentManager(providerFor(this))
-        .totalsForCustomer(this, ZTCurrencyManager::sharedInstance().defaultCurrencyCode())
+        .totalsForCustomer(this, companyCurrencies().defaultCurrencyCode())
         .totalNetValue;
 }
 
 Decimal ZTCustomer::documentsTotalGrossValue() const
 {
     return ZTDocumentManager(providerFor(this))
-        .totalsForCustomer(this, ZTCurrencyManager::sharedInstance().defaultCurrencyCode())
+        .totalsForCustomer(this, companyCurrencies().defaultCurrencyCode())
         .totalGrossValue;
 }
 

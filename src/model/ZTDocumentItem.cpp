@@ -340,7 +340,7 @@ void ZTDocumentItem::copyFromProduct(ZTProduct *product)
         setGrossPrice(Decimal(0));
         const QString documentCurrency = document() ? document()->currency() : QString();
         setSelectedCurrency(!documentCurrency.isEmpty() ? documentCurrency
-                                                        : ZTCurrencyManager::sharedInstance().defaultCurrencyCode());
+                                                        : companyCurrencies().defaultCurrencyCode());
         const std::optional<Decimal> bill = product->billPrice();
         setBillPrice(bill ? bill : product->grossPrice());
         setVatRate(product->vatRate());

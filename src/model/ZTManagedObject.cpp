@@ -230,10 +230,24 @@ void ZTManagedObject::setDateAttribute(const QString &key, const QDateTime &date
     setValue(key, date.isValid() ? QVariant(date) : QVariant());
 }
 
+namespace {
+
+// What an object outside a store (only while being made) reads: what a store without a company does.
+ZTCompanyContext &companyOf(const ManagedObject &object)
+{
+    static ZTCompanyContext withoutCompany;
+    ManagedObjectContext *context = object.managedObjectContext();
+    return context ? ZTCompanyContext::of(*context) : withoutCompany;
+}
+
+} // namespace
+
 SettingsStore &ZTManagedObject::companySettings() const
 {
-    // An object outside a store (only while being made) reads what a store without a company does.
-    static ZTCompanyContext withoutCompany;
-    ManagedObjectContext *context = managedObjectContext();
-    return context ? ZTCompanyContext::of(*context).settings() : withoutCompany.settings();
+    return companyOf(*this).settings();
+}
+
+ZTCurrencyManager &ZTManagedObject::companyCurrencies() const
+{
+    return companyOf(*this).currencies();
 }

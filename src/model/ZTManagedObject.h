@@ -15,6 +15,7 @@
 #include <type_traits>
 
 class SettingsStore;
+class ZTCurrencyManager;
 class ZTManagedObject;
 
 // The property checks of one entity class: property name -> check, in the order in which they
@@ -83,6 +84,8 @@ public:
 
     // The settings of the company whose store holds the object (see ZTCompanyContext).
     SettingsStore &companySettings() const;
+    // The company's currencies.
+    ZTCurrencyManager &companyCurrencies() const;
 
     // Whether the attribute holds a value (for booleans, whose getters read empty as false).
     bool hasValue(const QString &key) const { return value(key).isValid(); }

@@ -75,7 +75,7 @@ int ZTProduct::slotForCurrency(const QString &currency) const
 
 int ZTProduct::defaultCurrencyIndex() const
 {
-    return slotForCurrency(ZTCurrencyManager::sharedInstance().defaultCurrencyCode());
+    return slotForCurrency(companyCurrencies().defaultCurrencyCode());
 }
 
 std::optional<Decimal> ZTProduct::defaultCurrencyValueForKey(const QString &key) const

@@ -61,7 +61,7 @@ void ZTDocumentRepresentation::copyDocumentAttributesFromDocument(ZTDocument *do
     m_version = version;
     const SettingsStore &settings = SettingsStore::standard();
 
-    const std::optional<ZTCurrency> currency = ZTCurrencyManager::sharedInstance().currencyWithCode(document->currency());
+    const std::optional<ZTCurrency> currency = document->companyCurrencies().currencyWithCode(document->currency());
 
     setAttribute(QStringLiteral("hasSecondLanguage"), document->hasSecondLanguage());
     setAttribute(QStringLiteral("secondLanguage"), document->documentSecondLanguage().value_or(0));

@@ -19,7 +19,7 @@ ZTSettlementsRepresentation::ZTSettlementsRepresentation(ZTDocument *document)
 void ZTSettlementsRepresentation::copyDocumentAttributes(ZTDocument *document)
 {
     const ZTDocument::MarginSettlement settlement = document->marginSettlement();
-    const std::optional<ZTCurrency> currency = ZTCurrencyManager::sharedInstance().currencyWithCode(document->currency());
+    const std::optional<ZTCurrency> currency = document->companyCurrencies().currencyWithCode(document->currency());
 
     setAttribute(QStringLiteral("documentID"), document->documentID());
     setAttribute(QStringLiteral("issueDate"), document->issueDate());
