@@ -3,25 +3,14 @@
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
 
-#include <QLocale>
+#include "ZTNumberText.h"
 
 namespace {
 
-// Polish number text: grouping, a decimal comma, `places` places (up to 3 without trailing
-// zeros for quantities, written as -1).
+// Nothing shows as nothing.
 QString numberText(const std::optional<Decimal> &value, int places)
 {
-    if (!value)
-        return QString();
-    const QLocale polish(QLocale::Polish, QLocale::Poland);
-    if (places >= 0)
-        return polish.toString(value->rounded(places).toDouble(), 'f', places);
-    QString text = polish.toString(value->rounded(3).toDouble(), 'f', 3);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(polish.decimalPoint()))
-        text.chop(1);
-    return text;
+    return value ? ztNumberText(*value, places) : QString();
 }
 
 QVariant lineValue(const ZTDocumentItem &line, ZTDocumentLinesModel::Column column, int role)

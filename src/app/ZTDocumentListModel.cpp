@@ -1,5 +1,7 @@
 #include "ZTDocumentListModel.h"
 
+#include "ZTNumberText.h"
+
 #include "model/ZTCurrencyManager.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
@@ -16,17 +18,10 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
 }
 
-// "1 234,50": Polish grouping and a decimal comma, two places.
+// "1 234,50"; a missing total counts as none.
 QString amountText(const std::optional<Decimal> &value)
 {
-    const QString plain = value.value_or(Decimal(0)).toString(2);
-    const bool negative = plain.startsWith(QLatin1Char('-'));
-    const QString digits = negative ? plain.mid(1) : plain;
-    const qsizetype point = digits.indexOf(QLatin1Char('.'));
-    QString whole = digits.left(point);
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QChar(0x00A0));
-    return (negative ? QStringLiteral("-") : QString()) + whole + QLatin1Char(',') + digits.mid(point + 1);
+    return ztNumberText(value.value_or(Decimal(0)), 2);
 }
 
 QString kindImageName(int kind)

@@ -3,6 +3,8 @@
 #include "platform/ManagedObjectContext.h"
 #include "platform/ObjectSortOrder.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 ZTFetchedObjectsModel::ZTFetchedObjectsModel(ManagedObjectContext &context, QList<Column> columns, QObject *parent)
@@ -90,11 +92,14 @@ void ZTFetchedObjectsModel::followSave(const ContextChanges &changes)
     // A row shows more than its own object (a document its purchaser's name): a change of one
     // of those is a change of the row. Each listed object is looked at once.
     QList<ManagedObject *> touched;
+    QSet<ManagedObject *> seen;
     for (const QList<ManagedObject *> *list : {&changes.inserted, &changes.updated}) {
         for (ManagedObject *object : *list) {
             ManagedObject *listed = listedObjectFor(object);
-            if (listed && !touched.contains(listed))
+            if (listed && !seen.contains(listed)) {
+                seen.insert(listed);
                 touched.append(listed);
+            }
         }
     }
     for (ManagedObject *object : std::as_const(touched)) {

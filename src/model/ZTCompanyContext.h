@@ -11,10 +11,6 @@
 
 #include <memory>
 
-// The open company as its stored objects see it: what the layers above the documents lend them
-// (the numbering of drafts and issued documents, the company's data folder), hung on the
-// context of the company's store by whoever opened it. Each store has its own, so two companies
-// open in one process never share one.
 class SettingsStore;
 
 // How a company computes amounts: the discount method and its switch date, and the precision of
@@ -26,6 +22,10 @@ struct ZTCalculationPolicy
     int quantityPrecision = 0;        // ZTQuantityDecimalPrecision
 };
 
+// The open company as its stored objects see it: its settings, currencies and rates, and what
+// the layers above the documents lend them (the numbering, the company's data folder), hung on
+// the context of the company's store by whoever opened it. Each store has its own, so two
+// companies open in one process never share one.
 class ZTCompanyContext : public ManagedObjectContextOwner
 {
 public:

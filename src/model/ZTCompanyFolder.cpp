@@ -7,10 +7,9 @@
 
 namespace ZTCompanyFolder {
 
-QString folderOf(const ManagedObject &object)
+QString folderOf(const ZTManagedObject &object)
 {
-    ManagedObjectContext *context = object.managedObjectContext();
-    return context ? ZTCompanyContext::of(*context).folder() : QString();
+    return object.company().folder();
 }
 
 QString pathInFolder(const QString &folder, const QString &storedPath)

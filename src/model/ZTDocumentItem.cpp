@@ -78,7 +78,7 @@ ZTDocumentItem *ZTDocumentItem::newItemForDocument(ZTDocument *document)
         item->setVatDescription(QString());
     } else {
         // The company's own list of rates.
-        const ZTVatRateWithDescription rate = ZTVatRatesManager(item->companySettings()).defaultVatRateWithDescription();
+        const ZTVatRateWithDescription rate = item->company().vatRates().defaultVatRateWithDescription();
         item->setVatRate(rate.storedRate());
         item->setVatDescription(rate.vatDescription());
     }
@@ -139,7 +139,7 @@ std::optional<Decimal> ZTDocumentItem::billPrice() const
 std::optional<Decimal> ZTDocumentItem::quantity() const
 {
     if (!m_quantityPrecision)
-        m_quantityPrecision = calculationPolicy().quantityPrecision;
+        m_quantityPrecision = company().calculationPolicy().quantityPrecision;
     return roundedOrEmpty(storedQuantity(), Rounding{*m_quantityPrecision, RoundingMode::HalfAwayFromZero});
 }
 
@@ -254,7 +254,7 @@ void ZTDocumentItem::recalculateValues()
 
     const ZTDocument *doc = document();
     const Decimal r = (!storedVatRate() || kindOf(doc) == kBillKind) ? Decimal(0) : *vatRate();
-    const ZTCalculationPolicy policy = calculationPolicy();
+    const ZTCalculationPolicy policy = company().calculationPolicy();
     const QDateTime &installed = policy.installDate;
     const QDateTime issued = doc ? doc->issueDate() : QDateTime();
     // Documents issued before the discount rule changed keep the unit-price method.
@@ -288,12 +288,6 @@ void ZTDocumentItem::recalculateValues()
     setDerivedDecimal(QStringLiteral("netValue"), net);
     setDerivedDecimal(QStringLiteral("vatValue"), vat);
     setDerivedDecimal(QStringLiteral("grossValue"), gross);
-}
-
-ZTCalculationPolicy ZTDocumentItem::calculationPolicy() const
-{
-    ManagedObjectContext *context = managedObjectContext();
-    return context ? ZTCompanyContext::of(*context).calculationPolicy() : ZTCompanyContext().calculationPolicy();
 }
 
 ZTStatedAmounts ZTDocumentItem::statedAmounts() const

@@ -10,9 +10,7 @@
 
 #include <vector>
 
-class SettingsStore;
 class ZTDocument;
-struct ZTCalculationPolicy;
 
 // One line of a document ("DocumentItem"), with its own copy of the product's fields.
 //
@@ -169,8 +167,6 @@ protected:
     virtual void startObserving();
 
 private:
-    // The company's way of computing, and its settings, from the store the line is in.
-    ZTCalculationPolicy calculationPolicy() const;
     void followDocument();
     void documentDidChange();
     void inputDidChange();

@@ -375,10 +375,7 @@ void ZTDocument::IssueHooks::saveAsProduct(ZTDocumentItem &item)
 
 ZTDocument::IssueHooks &ZTDocument::issueHooks() const
 {
-    // An object outside any context (never in the program) numbers nothing.
-    static IssueHooks plain;
-    ManagedObjectContext *context = managedObjectContext();
-    return context ? ZTCompanyContext::of(*context).issueHooks() : plain;
+    return company().issueHooks();
 }
 
 void ZTDocument::setInitialDocumentID()

@@ -113,9 +113,7 @@ QList<ZTDocument *> ZTDocumentManager::documentsForSequencer(const ManagedObject
 
 ZTDocument *ZTDocumentManager::documentWithDocumentID(const QString &documentID) const
 {
-    const QList<ZTDocument *> found =
-        fetchDocuments(Predicate::like(QStringLiteral("documentID"), documentID, MatchCaseInsensitive) && notDraft());
-    return found.isEmpty() ? nullptr : found.first();
+    return documentsWithDocumentID(documentID).value(0);
 }
 
 QList<ZTDocument *> ZTDocumentManager::documentsWithDocumentID(const QString &documentID, std::optional<int> kind,

@@ -230,24 +230,19 @@ void ZTManagedObject::setDateAttribute(const QString &key, const QDateTime &date
     setValue(key, date.isValid() ? QVariant(date) : QVariant());
 }
 
-namespace {
-
-// What an object outside a store (only while being made) reads: what a store without a company does.
-ZTCompanyContext &companyOf(const ManagedObject &object)
+ZTCompanyContext &ZTManagedObject::company() const
 {
     static ZTCompanyContext withoutCompany;
-    ManagedObjectContext *context = object.managedObjectContext();
+    ManagedObjectContext *context = managedObjectContext();
     return context ? ZTCompanyContext::of(*context) : withoutCompany;
 }
 
-} // namespace
-
 SettingsStore &ZTManagedObject::companySettings() const
 {
-    return companyOf(*this).settings();
+    return company().settings();
 }
 
 ZTCurrencyManager &ZTManagedObject::companyCurrencies() const
 {
-    return companyOf(*this).currencies();
+    return company().currencies();
 }

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 class SettingsStore;
+class ZTCompanyContext;
 class ZTCurrencyManager;
 class ZTManagedObject;
 
@@ -82,7 +83,10 @@ public:
     // class narrows it.
     virtual QStringList propertiesToSnapshot() const;
 
-    // The settings of the company whose store holds the object (see ZTCompanyContext).
+    // The company whose store holds the object (see ZTCompanyContext); an object outside a store
+    // (only while being made) sees a company without a folder, numbering or settings of its own.
+    ZTCompanyContext &company() const;
+    // Its settings.
     SettingsStore &companySettings() const;
     // The company's currencies.
     ZTCurrencyManager &companyCurrencies() const;
