@@ -88,6 +88,28 @@ ZTActionOutcome ZTDocumentActions::derive(ZTDocument *source, ZTDerivedDraft way
     return save(draft);
 }
 
+ZTActionOutcome ZTDocumentActions::convertProformaToAdvance(ZTDocument *proforma, const ZTActionAnswers &answers)
+{
+    if (!proforma || !proforma->isProformaInvoice() || proforma->isDraft())
+        return ZTActionOutcome::refused(QStringLiteral("Na fakturę zaliczkową można zamienić tylko wystawioną fakturę pro forma."));
+    const bool warn = !m_controller.settings().boolValue(QStringLiteral("ZTDontShowProformaToAdvanceWarningSheet"));
+    if (warn && !answers.replaceProforma) {
+        return ZTActionOutcome::ask(
+            {ZTActionQuestion::Kind::ReplaceProforma, QStringLiteral("Zamiana pro formy na fakturę zaliczkową"),
+             QStringLiteral("Z faktury pro forma %1 powstanie wersja robocza faktury zaliczkowej z tymi samymi pozycjami, "
+                            "a sama faktura pro forma zostanie usunięta. Czy kontynuować?")
+                 .arg(proforma->documentID()),
+             {QStringLiteral("Zamień"), QStringLiteral("Anuluj")}});
+    }
+    const ZTActionOutcome made = derive(proforma, ZTDerivedDraft::AdvanceFromProforma);
+    if (!made.done())
+        return made;
+    const ZTActionOutcome deleted = deleteDocuments({proforma});
+    if (!deleted.done())
+        return deleted;
+    return ZTActionOutcome::doneWith(made.document);
+}
+
 ZTActionOutcome ZTDocumentActions::issue(ZTDocument *draft, const ZTActionAnswers &answers)
 {
     if (!draft)

@@ -10,7 +10,10 @@
 #include <optional>
 
 class ZTAppController;
+class ZTCustomer;
 class ZTDocument;
+class ZTDocumentItem;
+class ZTProduct;
 
 // What the due dates of documents ask of the calendar, which lives above the program's core:
 // whoever puts the program together lends it (the window and the CLI lend the calendar
@@ -34,6 +37,7 @@ struct ZTActionQuestion
     enum class Kind {
         DuplicateNumber,    // issuing under a number another issued document has
         ChangeCanceledState, // marking paid or unpaid a selection that holds a cancelled document
+        ReplaceProforma,     // converting a pro forma into an advance invoice, which deletes it
         Confirmation         // asked by the window before the action whatever the data
     };
     Kind kind;
@@ -64,6 +68,7 @@ struct ZTActionAnswers
 {
     bool issueUnderDuplicateNumber = false;
     bool changeCanceledState = false;
+    bool replaceProforma = false;
 };
 
 // The ways a new draft is made from an existing document.
@@ -92,6 +97,24 @@ public:
     // Deletes the documents with their draft children, gives their numbers back, takes their
     // events away, saves and posts "refreshSidebarView".
     ZTActionOutcome deleteDocuments(const QList<ZTDocument *> &documents);
+    // The pro forma is replaced by an advance invoice draft with its lines: the draft is made and
+    // saved, then the pro forma deleted as by deleteDocuments. Asks first unless the user turned
+    // the warning off.
+    ZTActionOutcome convertProformaToAdvance(ZTDocument *proforma, const ZTActionAnswers &answers = {});
+
+    // ---- editing a draft (see ZTDraftEditing.cpp)
+    // The customer chosen as the purchaser: its data and its defaults (due days, payment,
+    // remarks, language), saved.
+    ZTActionOutcome applyCustomer(ZTDocument *draft, ZTCustomer *customer);
+    // The same without saving, for a caller that changes more before it saves.
+    static void takeCustomer(ZTDocument *draft, ZTCustomer *customer);
+    // A line for each catalogue product, priced from the product's slot in the document's
+    // currency, saved; the outcome's document is the draft.
+    ZTActionOutcome addProducts(ZTDocument *draft, const QList<ZTProduct *> &products);
+    // A new line named by the user: the catalogue product of that name (if any) is taken over
+    // with its price in the document's currency. Not saved: the caller fills in the rest.
+    static ZTDocumentItem *addLineNamed(ZTDocument *draft, const QString &name);
+
     // What the form does when it opens a draft: a seller that holds nothing takes the best-fitting
     // seller template; saved when that changed anything. Documents already issued stay as they are.
     ZTActionOutcome openDraft(ZTDocument *document);

@@ -4,6 +4,7 @@
 #include "CliSession.h"
 
 #include "app/ZTAppController.h"
+#include "app/ZTDocumentActions.h"
 #include "model/ZTCustomer.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
@@ -275,21 +276,16 @@ void applyItems(ZTDocument *document, const QJsonArray &items)
         std::optional<Decimal> gross = decimalField(fields, QStringLiteral("grossPrice"));
         if (net && gross)
             throw InputError{QStringLiteral("Pozycja %1 musi mieć albo cenę netto, albo cenę brutto.").arg(index)};
-        ZTDocumentItem *item = document->addNewDocumentItem();
-        // As in the item table: a catalogue product of that name is taken over, and the line's
-        // prices are in the document's currency; the given fields then apply.
-        item->setProductInheritedName(name);
-        if (!document->currency().isEmpty())
-            item->setSelectedCurrency(document->currency());
+        // As in the item table: a catalogue product of that name is taken over with its price in
+        // the document's currency; the given fields then apply.
+        ZTDocumentItem *item = ZTDocumentActions::addLineNamed(document, name);
         if (!net && !gross) {
-            // Without a price the catalogue's price in the document's currency is taken.
-            const int slot = item->baseProduct() ? item->slotForCurrency(item->selectedCurrency()) : -1;
-            if (slot < 0)
+            if (!item->baseProduct() || item->slotForCurrency(item->selectedCurrency()) <= 0)
                 throw InputError{QStringLiteral("Pozycja %1 musi mieć albo cenę netto, albo cenę brutto.").arg(index)};
             if (item->grossBasedValues())
-                gross = item->slotGrossPrice(slot);
+                gross = item->storedGrossPrice();
             else
-                net = item->slotNetPrice(slot);
+                net = item->storedNetPrice();
         }
         if (fields.contains(QStringLiteral("vatRate")))
             item->setVatRateWithDescription(rateField(document, fields, index));
@@ -398,8 +394,7 @@ void applyDescription(ZTDocument *document, const QJsonObject &description, CliS
         ZTCustomer *customer = controller.customerManager().findWithName(name);
         if (!customer)
             throw InputError{QStringLiteral("Nie ma kontrahenta o nazwie „%1”.").arg(name)};
-        document->purchaser()->updateWithCustomer(customer);
-        document->updateWithCustomerDefaults(customer);
+        ZTDocumentActions::takeCustomer(document, customer);
     }
     if (has("purchaser")) {
         if (!description.value(QStringLiteral("purchaser")).isObject())

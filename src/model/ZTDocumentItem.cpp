@@ -361,6 +361,19 @@ void ZTDocumentItem::setPricesAccordingToSelectedCurrency()
         setSlot(slot, slotCurrency(slot), storedNetPrice(), storedGrossPrice());
 }
 
+bool ZTDocumentItem::takePricesInDocumentCurrency()
+{
+    if (document() && !document()->currency().isEmpty())
+        setSelectedCurrency(document()->currency());
+    const int slot = slotForCurrency(selectedCurrency());
+    if (slot <= 0)
+        return false;
+    setNetPrice(slotNetPrice(slot));
+    setGrossPrice(slotGrossPrice(slot));
+    setBillPrice(slotGrossPrice(slot));
+    return true;
+}
+
 // ---- product exchange
 
 void ZTDocumentItem::setProductInheritedName(const QString &text)

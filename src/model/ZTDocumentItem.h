@@ -121,6 +121,9 @@ public:
     // Every stored value of another line but subPosition and advancePart, without notifications.
     void copyValuesFromItem(const ZTDocumentItem &other);
     void setPricesAccordingToSelectedCurrency();
+    // The line's currency becomes its document's, and the first price slot in that currency gives
+    // its net, gross and bill price; false (prices kept) when no slot is in that currency.
+    bool takePricesInDocumentCurrency();
 
     // ---- product exchange
     // A name typed in the line: takes over the catalogue product of that name (ignoring case

@@ -5,7 +5,10 @@
 #include "app/ZTDocumentActions.h"
 #include "app/ZTNotificationNames.h"
 #include "model/ZTDocument.h"
+#include "model/ZTCustomer.h"
 #include "model/ZTDocumentItem.h"
+#include "model/ZTDocumentManager.h"
+#include "model/ZTProduct.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
 #include "model/ZTVatRateWithDescription.h"
@@ -181,8 +184,9 @@ TEST_F(ZTDocumentActionsTest, DerivedDraftsOnlyFromWhatTheyCanComeFrom)
         {ZTDerivedDraft::InvoiceFromProforma, false, "nie jest fakturą pro forma"},
     };
     for (const auto &c : cases) {
-        if (!c.fromDraft && invoice->isDraft())
+        if (!c.fromDraft && invoice->isDraft()) {
             ASSERT_TRUE(actions->issue(invoice).done());
+        }
         const ZTActionOutcome derived = actions->derive(invoice, c.way);
         if (!c.refusal) {
             EXPECT_TRUE(derived.done()) << derived.error.localizedDescription().toStdString();
@@ -193,4 +197,96 @@ TEST_F(ZTDocumentActionsTest, DerivedDraftsOnlyFromWhatTheyCanComeFrom)
                 << derived.error.localizedDescription().toStdString();
         }
     }
+}
+
+TEST_F(ZTDocumentActionsTest, AProformaIsReplacedByAnAdvanceDraftAfterTheQuestion)
+{
+    ZTDocument *proforma = draft(QStringLiteral("PRO/1"), 2);
+    ASSERT_TRUE(actions->issue(proforma).done());
+
+    const ZTActionOutcome asked = actions->convertProformaToAdvance(proforma);
+    ASSERT_EQ(asked.status, ZTActionOutcome::Status::Question);
+    EXPECT_EQ(asked.question->kind, ZTActionQuestion::Kind::ReplaceProforma);
+    EXPECT_TRUE(asked.question->text.contains(QStringLiteral("PRO/1")));
+    EXPECT_EQ(controller->documentManager().documentsWithDocumentID(QStringLiteral("PRO/1")).size(), 1);
+    EXPECT_TRUE(controller->documentManager().findDrafts().isEmpty()); // nothing changed yet
+
+    ZTActionAnswers answers;
+    answers.replaceProforma = true;
+    const ZTActionOutcome converted = actions->convertProformaToAdvance(proforma, answers);
+    ASSERT_TRUE(converted.done()) << converted.error.localizedDescription().toStdString();
+    ZTDocument *advance = converted.document;
+    ASSERT_NE(advance, nullptr);
+    EXPECT_TRUE(advance->isAdvanceInvoice());
+    EXPECT_TRUE(advance->isDraft());
+    ASSERT_EQ(advance->availableItems().size(), 1);
+    EXPECT_EQ(advance->availableItems().first()->name(), QStringLiteral("Usługa"));
+    // The draft outlives its pro forma, which is gone from the store and the calendar.
+    EXPECT_TRUE(controller->documentManager().documentsWithDocumentID(QStringLiteral("PRO/1")).isEmpty());
+    EXPECT_EQ(controller->documentManager().findDrafts(), QList<ZTDocument *>{advance});
+    EXPECT_FALSE(controller->managedObjectContext()->hasChanges());
+    EXPECT_EQ(events->calls.last().left(14), QStringLiteral("deleting PRO/1")) << events->calls.join(u';').toStdString();
+
+    // With the warning turned off nothing is asked; only an issued pro forma converts.
+    controller->settings().setValue(QStringLiteral("ZTDontShowProformaToAdvanceWarningSheet"), true);
+    ZTDocument *second = draft(QStringLiteral("PRO/2"), 2);
+    EXPECT_EQ(actions->convertProformaToAdvance(second).status, ZTActionOutcome::Status::Refused);
+    ASSERT_TRUE(actions->issue(second).done());
+    EXPECT_TRUE(actions->convertProformaToAdvance(second).done());
+    EXPECT_EQ(actions->convertProformaToAdvance(advance).status, ZTActionOutcome::Status::Refused);
+}
+
+TEST_F(ZTDocumentActionsTest, ProductsAndCustomersFillADraftInItsCurrency)
+{
+    ManagedObjectContext &context = *controller->managedObjectContext();
+    ZTProduct *both = ZTProduct::newProduct(context);
+    both->setName(QStringLiteral("Konsultacja"));
+    both->setVatRate(Decimal::parse(QStringLiteral("0.23")));
+    both->setSlot(1, QStringLiteral("PLN"), Decimal::parse(QStringLiteral("400")), Decimal::parse(QStringLiteral("492")));
+    both->setSlot(2, QStringLiteral("EUR"), Decimal::parse(QStringLiteral("100")), Decimal::parse(QStringLiteral("123")));
+    ZTProduct *plnOnly = ZTProduct::newProduct(context);
+    plnOnly->setName(QStringLiteral("Dojazd"));
+    plnOnly->setSlot(1, QStringLiteral("PLN"), Decimal::parse(QStringLiteral("50")), Decimal::parse(QStringLiteral("61.5")));
+    ZTCustomer *customer = ZTCustomer::newCustomer(context);
+    customer->setName(QStringLiteral("Hurtownia Bałtyk"));
+    customer->setAddress(QStringLiteral("ul. Portowa 3, Gdynia"));
+    customer->setDefaultDueDays(30);
+    customer->setDefaultPaymentType(QStringLiteral("Gotówka"));
+    customer->setDefaultDocumentRemarks(QStringLiteral("Dziękujemy"));
+    ASSERT_TRUE(actions->save().done());
+
+    ZTDocument *document = actions->newDraft(1);
+    document->setCurrency(QStringLiteral("EUR"));
+    document->setIssueDate(QDateTime(QDate(2026, 12, 1), QTime(12, 0)));
+    ASSERT_TRUE(actions->applyCustomer(document, customer).done());
+    EXPECT_EQ(document->purchaser()->name(), QStringLiteral("Hurtownia Bałtyk"));
+    EXPECT_EQ(document->paymentType(), QStringLiteral("Gotówka"));
+    EXPECT_EQ(document->remarks(), QStringLiteral("Dziękujemy"));
+    EXPECT_EQ(document->dueDate().date(), QDate(2026, 12, 31));
+
+    ASSERT_TRUE(actions->addProducts(document, {both, plnOnly}).done());
+    EXPECT_FALSE(context.hasChanges());
+    const QList<ZTDocumentItem *> lines = document->positionedItems();
+    ASSERT_EQ(lines.size(), 2);
+    // The EUR slot prices the first line; the second has no EUR price and stays at zero.
+    EXPECT_EQ(lines[0]->baseProduct(), both);
+    EXPECT_EQ(lines[0]->selectedCurrency(), QStringLiteral("EUR"));
+    EXPECT_EQ(lines[0]->netPrice(), Decimal(100));
+    EXPECT_EQ(lines[0]->grossValue(), Decimal(123));
+    EXPECT_EQ(lines[1]->netPrice(), Decimal(0));
+    EXPECT_EQ(document->totalNetValue(), Decimal(100));
+
+    // A typed name takes the catalogue product the same way; an unknown one links nothing.
+    ZTDocumentItem *typed = ZTDocumentActions::addLineNamed(document, QStringLiteral("konsultacja"));
+    EXPECT_EQ(typed->baseProduct(), both);
+    EXPECT_EQ(typed->netPrice(), Decimal(100));
+    ZTDocumentItem *unknown = ZTDocumentActions::addLineNamed(document, QStringLiteral("Coś nowego"));
+    EXPECT_EQ(unknown->baseProduct(), nullptr);
+    EXPECT_EQ(unknown->selectedCurrency(), QStringLiteral("EUR"));
+
+    // Issued documents are not filled in.
+    ZTDocument *issued = draft(QStringLiteral("FV/9"));
+    ASSERT_TRUE(actions->issue(issued).done());
+    EXPECT_EQ(actions->addProducts(issued, {both}).status, ZTActionOutcome::Status::Refused);
+    EXPECT_EQ(actions->applyCustomer(issued, customer).status, ZTActionOutcome::Status::Refused);
 }
