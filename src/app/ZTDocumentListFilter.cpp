@@ -2,6 +2,13 @@
 
 #include "ZTDocumentListModel.h"
 
+#include "model/ZTDocument.h"
+#include "model/ZTDocumentManager.h"
+#include "platform/ZTExtensions.h"
+
+#include <QMap>
+#include <QSet>
+
 void ZTDocumentListFilter::setKind(int kind)
 {
     m_kind = kind;
@@ -24,6 +31,45 @@ void ZTDocumentListFilter::setSearchText(const QString &text)
 {
     m_search = folded(text.trimmed());
     invalidateFilter();
+}
+
+void ZTDocumentListFilter::setScopePredicate(const Predicate &predicate)
+{
+    m_scope = predicate;
+    invalidateFilter();
+}
+
+QList<ZTDocumentScope> ZTDocumentListFilter::customerScopes(const ZTDocumentManager &documents,
+                                                            const ZTCustomer *customer)
+{
+    const QString draft = QStringLiteral("DRAFT");
+    const QString status = QStringLiteral("status");
+    const QString issueDate = QStringLiteral("issueDate");
+    QList<ZTDocumentScope> scopes{
+        {QStringLiteral("Wszystkie"), Predicate::truePredicate(), false},
+        {QStringLiteral("W edycji"), Predicate::equal(status, draft), true},
+        {QStringLiteral("Wystawione"), Predicate::notEqual(status, draft), false}};
+    QMap<int, QSet<int>> months;
+    for (const ZTDocument *document : documents.documentsIssuedForCustomer(customer)) {
+        const QDate date = document->issueDate().toLocalTime().date();
+        months[date.year()].insert(date.month());
+    }
+    const auto issuedBetween = [&](const QDateTime &from, const QDateTime &to) {
+        return Predicate::greaterOrEqual(issueDate, from) && Predicate::less(issueDate, to) &&
+               Predicate::notEqual(status, draft);
+    };
+    for (auto year = months.cbegin(); year != months.cend(); ++year) {
+        const QDateTime start(QDate(year.key(), 1, 1), QTime(0, 0));
+        scopes.append({QStringLiteral("\tw roku %1").arg(year.key()), issuedBetween(start, start.addYears(1)), false});
+        QList<int> sorted = year.value().values();
+        std::sort(sorted.begin(), sorted.end());
+        for (int month : sorted) {
+            const QDateTime first(QDate(year.key(), month, 1), QTime(0, 0));
+            scopes.append({QStringLiteral("\t\t%1").arg(dativeCaseMonthNameWithInteger(month)),
+                           issuedBetween(first, first.addMonths(1)), false});
+        }
+    }
+    return scopes;
 }
 
 QString ZTDocumentListFilter::folded(const QString &text)
@@ -51,6 +97,11 @@ bool ZTDocumentListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &so
         if (m_status == QStringLiteral("CANCELED") && status != QStringLiteral("CANCELED"))
             return false;
         if (m_status == QStringLiteral("OVERDUE") && !index.data(ZTDocumentListModel::OverdueRole).toBool())
+            return false;
+    }
+    if (!m_scope.isTrue()) {
+        const auto *document = static_cast<const ManagedObject *>(index.data(ZTFetchedObjectsModel::ObjectRole).value<void *>());
+        if (!document || !m_scope.evaluate(*document))
             return false;
     }
     return m_search.isEmpty() || folded(index.data(ZTDocumentListModel::SearchTextRole).toString()).contains(m_search);

@@ -1,6 +1,20 @@
 #pragma once
 
+#include "platform/Predicate.h"
+
 #include <QSortFilterProxyModel>
+
+class ZTCustomer;
+class ZTDocumentManager;
+
+// One choice of the customer document list's pop-up: its title (indented by tabs) and the
+// condition on the documents it lists.
+struct ZTDocumentScope
+{
+    QString title;
+    Predicate predicate;
+    bool separatorBefore = false;
+};
 
 // The document list's scope bar and search field over its model: one kind or all, a payment
 // status (ANY, PAID, UNPAID, OVERDUE, CANCELED; off for the drafts), and text the purchaser's
@@ -16,6 +30,12 @@ public:
     void setStatus(const QString &status);  // "ANY" by default
     void setStatusEnabled(bool enabled);    // off while the drafts are shown
     void setSearchText(const QString &text);
+    // A further condition on the documents (the customer list's pop-up); none by default.
+    void setScopePredicate(const Predicate &predicate);
+
+    // The pop-up of a customer's documents: all, the drafts, the issued ones, then each year and
+    // month in which one was issued.
+    static QList<ZTDocumentScope> customerScopes(const ZTDocumentManager &documents, const ZTCustomer *customer);
 
     // Lower case without Polish diacritics: how the search compares texts.
     static QString folded(const QString &text);
@@ -28,4 +48,5 @@ private:
     QString m_status = QStringLiteral("ANY");
     bool m_statusEnabled = true;
     QString m_search;
+    Predicate m_scope;
 };

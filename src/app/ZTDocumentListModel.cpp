@@ -99,6 +99,11 @@ void ZTDocumentListModel::showIssuedIn(int year, int month)
     setRequest(ZTDocumentManager::issuedInRequest(year, month));
 }
 
+void ZTDocumentListModel::showDocumentsOfCustomer(const ZTCustomer *customer)
+{
+    setRequest(ZTDocumentManager::customerDocumentsRequest(customer));
+}
+
 ZTDocument *ZTDocumentListModel::documentAt(int row) const
 {
     return static_cast<ZTDocument *>(objectAt(row));

@@ -2,6 +2,7 @@
 
 #include "ZTFetchedObjectsModel.h"
 
+class ZTCustomer;
 class ZTDocument;
 
 // The documents of one sidebar folder (the drafts, a year, a month), each row the three lines
@@ -28,6 +29,8 @@ public:
 
     void showDrafts();
     void showIssuedIn(int year, int month = 0);
+    // Every document of one customer, whatever its status.
+    void showDocumentsOfCustomer(const ZTCustomer *customer);
 
     ZTDocument *documentAt(int row) const;
 

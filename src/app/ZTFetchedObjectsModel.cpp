@@ -82,6 +82,7 @@ void ZTFetchedObjectsModel::followSave(const ContextChanges &changes)
 {
     if (changes.kind != ContextChanges::Kind::DidSave || m_request.entityName.isEmpty())
         return;
+    batchWillBeFollowed(changes);
     bool changed = false;
     for (ManagedObject *object : changes.deleted) {
         if (rowOf(object) >= 0) {

@@ -58,6 +58,8 @@ protected:
     // The listed object whose row shows the changed one (a document for its purchaser or its
     // lines); the object itself by default, null for none.
     virtual ManagedObject *listedObjectFor(ManagedObject *changed) const;
+    // Sees each saved batch first, before the rows follow it (to drop what a row caches).
+    virtual void batchWillBeFollowed(const ContextChanges &) {}
 
 private:
     void followSave(const ContextChanges &changes);

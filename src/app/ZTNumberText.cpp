@@ -1,5 +1,7 @@
 #include "ZTNumberText.h"
 
+#include <algorithm>
+
 QString ztNumberText(const Decimal &value, int places)
 {
     const QString plain = places >= 0 ? value.toString(places) : value.rounded(3).normalized().toString();
@@ -11,4 +13,10 @@ QString ztNumberText(const Decimal &value, int places)
         whole.insert(at, QChar(0x00A0));
     const QString fraction = point < 0 ? QString() : QLatin1Char(',') + digits.mid(point + 1);
     return (negative ? QStringLiteral("-") : QString()) + whole + fraction;
+}
+
+QString ztPriceText(const Decimal &value)
+{
+    const Decimal four = value.rounded(4);
+    return ztNumberText(four, four.rounded(2) == four ? 2 : std::max(2, four.normalized().scale()));
 }

@@ -9,3 +9,6 @@
 // up to three places without trailing zeros (quantities, percentages). Worked in decimal, so
 // what is shown is exactly what is stored, rounded.
 QString ztNumberText(const Decimal &value, int places);
+
+// A unit price: two places at least, up to four when the price has them ("12,50", "0,1234").
+QString ztPriceText(const Decimal &value);

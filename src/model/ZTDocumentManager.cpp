@@ -55,6 +55,12 @@ FetchRequest ZTDocumentManager::issuedInRequest(int year, int month)
     return FetchRequest(QStringLiteral("Document"), issuedIn(from, to) && notDraft(), {SortDescriptor{kIssueDate, true}});
 }
 
+FetchRequest ZTDocumentManager::customerDocumentsRequest(const ZTCustomer *customer)
+{
+    return FetchRequest(QStringLiteral("Document"), Predicate::equalObject(QStringLiteral("purchaser.baseCustomer"), customer),
+                        {SortDescriptor{kIssueDate, false}});
+}
+
 QList<ZTDocument *> ZTDocumentManager::findDrafts() const
 {
     return fetchDocuments(Predicate::equal(kStatus, kDraft), SortDescriptor{QStringLiteral("documentID"), false});

@@ -42,6 +42,8 @@ public:
     // number, and the documents issued in a year (or one of its months) by issue date.
     static FetchRequest draftsRequest();
     static FetchRequest issuedInRequest(int year, int month = 0);
+    // Every document of a customer (drafts too), newest issue date first.
+    static FetchRequest customerDocumentsRequest(const ZTCustomer *customer);
 
     QList<ZTDocument *> findDrafts() const;
     QList<ZTDocument *> findDraftDocumentsOrderedBy(const QString &key, bool orderDescending) const;

@@ -14,6 +14,14 @@
 
 #include <QAbstractItemModel>
 
+#include <string>
+
+// Texts compared as UTF-8, so that a failure shows them.
+inline std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
 // Every signal a view would hear, in order.
 struct ModelLog
 {
