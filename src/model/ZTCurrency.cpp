@@ -1,7 +1,5 @@
 #include "ZTCurrency.h"
 
-#include "ZTCurrencyManager.h"
-
 #include "platform/ZTLog.h"
 
 ZTCurrency::ZTCurrency(const QString &name, const QString &code, const QString &symbol)
@@ -10,9 +8,4 @@ ZTCurrency::ZTCurrency(const QString &name, const QString &code, const QString &
     ZT_ASSERT_TEXT(!name.isEmpty(), "n");
     ZT_ASSERT_TEXT(!code.isEmpty(), "c");
     ZT_ASSERT_TEXT(!symbol.isEmpty(), "s");
-}
-
-bool ZTCurrency::isDefault() const
-{
-    return m_code == ZTCurrencyManager::sharedInstance().defaultCurrencyCode();
 }

@@ -13,7 +13,6 @@ public:
     QString code() const { return m_code; }
     QString symbol() const { return m_symbol; }
     // Whether this is the default currency of the settings.
-    bool isDefault() const;
 
     bool operator==(const ZTCurrency &other) const = default;
 

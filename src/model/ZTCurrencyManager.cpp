@@ -4,12 +4,6 @@
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
 
-ZTCurrencyManager &ZTCurrencyManager::sharedInstance()
-{
-    static ZTCurrencyManager manager(SettingsStore::standard());
-    return manager;
-}
-
 ZTCurrencyManager::ZTCurrencyManager(SettingsStore &settings, const QString &localeName)
     : m_settings(settings), m_localeName(localeName)
 {

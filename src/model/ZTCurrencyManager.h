@@ -15,8 +15,6 @@ class ZTCurrencyManager
 public:
     static QString currencyDidChangeNotification() { return QStringLiteral("ZTCurrencyDidChangeNotification"); }
 
-    // The manager of the process-wide settings and the user's locale.
-    static ZTCurrencyManager &sharedInstance();
     // An empty locale name means the user's locale.
     explicit ZTCurrencyManager(SettingsStore &settings, const QString &localeName = QString());
 

@@ -221,7 +221,8 @@ public:
     static QMap<int, QString> documentKindsWithEnglishNames();
     static QString shortNameForDocumentKind(int kind);
     // The setting ZTDueDateIntervalValue, 14 when it is missing.
-    static int defaultDueDays();
+    // The company's payment term (14 days unless set).
+    int defaultDueDays() const;
 
     // Sets the kind, refusing a code that is no kind (the stored kind then stays).
     void setValidDocumentKind(int kind);

@@ -117,7 +117,7 @@ ZTDocument *ZTDocument::newDraftOfKind(ManagedObjectContext &context, int kind)
     fillSellerFromDefaultTemplate(draft, kind);
     auto *purchaser = context.insertNewObject<ZTPurchaser>(QStringLiteral("Purchaser"));
     draft->setPurchaser(purchaser);
-    const int days = purchaser->defaultDueDays().value_or(defaultDueDays());
+    const int days = purchaser->defaultDueDays().value_or(draft->defaultDueDays());
     draft->setDueDate(draft->issueDate().addSecs(qint64(days) * 86400));
     draft->setInitialDocumentID();
     return draft;

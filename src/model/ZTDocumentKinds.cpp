@@ -99,10 +99,11 @@ QString ZTDocument::shortNameForDocumentKind(int kind)
     return documentKindsWithShortNames().value(kind);
 }
 
-int ZTDocument::defaultDueDays()
+int ZTDocument::defaultDueDays() const
 {
-    const QVariant value = SettingsStore::standard().value(QStringLiteral("ZTDueDateIntervalValue"));
-    return value.isValid() ? SettingsStore::standard().intValue(QStringLiteral("ZTDueDateIntervalValue")) : 14;
+    const SettingsStore &settings = companySettings();
+    const QVariant value = settings.value(QStringLiteral("ZTDueDateIntervalValue"));
+    return value.isValid() ? settings.intValue(QStringLiteral("ZTDueDateIntervalValue")) : 14;
 }
 
 // ---- kind

@@ -7,12 +7,6 @@ namespace {
 const QString kSettingKey = QStringLiteral("ZTVatRates");
 }
 
-ZTVatRatesManager &ZTVatRatesManager::sharedInstance()
-{
-    static ZTVatRatesManager manager(SettingsStore::standard());
-    return manager;
-}
-
 QVariantList ZTVatRatesManager::availableRates()
 {
     QVariantList rates = m_settings.arrayValue(kSettingKey);

@@ -14,8 +14,6 @@ class SettingsStore;
 class ZTVatRatesManager
 {
 public:
-    // The manager of the process-wide settings.
-    static ZTVatRatesManager &sharedInstance();
     explicit ZTVatRatesManager(SettingsStore &settings) : m_settings(settings) {}
 
     static QString rateKey() { return QStringLiteral("rate"); }

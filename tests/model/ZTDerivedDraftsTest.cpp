@@ -16,7 +16,7 @@ TEST_F(ZTDerivedDrafts, ANewDraftTakesTheDefaultSellerTemplateAndTheDueInterval)
     EXPECT_TRUE(invoice->isDraft());
     EXPECT_EQ(invoice->seller()->name(), QStringLiteral("Moja Firma"));
     EXPECT_EQ(invoice->issuedIn(), QStringLiteral("Kraków"));
-    EXPECT_EQ(invoice->dueDate(), kNow.addSecs(qint64(ZTDocument::defaultDueDays()) * 86400));
+    EXPECT_EQ(invoice->dueDate(), kNow.addSecs(qint64(14) * 86400));
     // A margin invoice needs a template with a margin procedure; this one has none.
     ZTDocument *margin = ZTDocument::newDraftOfKind(*m_context, 64);
     EXPECT_TRUE(margin->seller()->name().isEmpty());

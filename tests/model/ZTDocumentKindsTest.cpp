@@ -305,7 +305,7 @@ TEST_F(ZTDocumentKinds, CustomerDefaultsAndDueDays)
     ZTCustomer *plain = ZTCustomer::newCustomer(*m_context);
     invoice->updateWithCustomerDefaults(plain);
     EXPECT_EQ(invoice->remarks(), QStringLiteral("Dziękujemy"));
-    EXPECT_EQ(invoice->dueDate(), invoice->issueDate().addSecs(qint64(ZTDocument::defaultDueDays()) * 86400));
+    EXPECT_EQ(invoice->dueDate(), invoice->issueDate().addSecs(qint64(14) * 86400));
     EXPECT_FALSE(invoice->hasSecondLanguage());
 }
 
