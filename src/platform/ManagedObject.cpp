@@ -41,7 +41,35 @@ QVariant ManagedObject::value(const QString &key) const
         ZTLOG(QStringLiteral("%1 has no attribute %2").arg(entityName(), key));
         ZT_PRECONDITION(m_entity->attribute(key));
     }
+    decodeStored(key);
     return m_values.value(key);
+}
+
+void ManagedObject::decodeStored(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return;
+    const int stored = it->typeId();
+    if (stored != QMetaType::LongLong && stored != QMetaType::QString)
+        return;
+    const AttributeDescription *attribute = m_entity->attribute(key);
+    if (!attribute || !((attribute->type == AttributeType::Date && stored == QMetaType::LongLong) ||
+                        (attribute->type == AttributeType::Decimal && stored == QMetaType::QString)))
+        return;
+    const QVariant raw = *it;
+    const QVariant decoded = AttributeValue::fromStorage(attribute->type, raw);
+    // The saved state holds the same stored value until a change: both are decoded alike, so
+    // that decoding is never taken for a change.
+    for (QHash<QString, QVariant> *values : {&m_values, &m_committed}) {
+        const auto at = values->constFind(key);
+        if (at == values->constEnd() || at->typeId() != stored || *at != raw)
+            continue;
+        if (decoded.isValid())
+            values->insert(key, decoded);
+        else
+            values->remove(key);
+    }
 }
 
 QVariant ManagedObject::primitiveValue(const QString &key) const
@@ -74,6 +102,7 @@ void ManagedObject::setPrimitiveValue(const QString &key, const QVariant &newVal
 
 void ManagedObject::setValueSilently(const QString &key, const QVariant &newValue)
 {
+    decodeStored(key);
     const auto it = m_values.constFind(key);
     if (it != m_values.constEnd() && *it == newValue && it->isValid() == newValue.isValid())
         return;
@@ -300,6 +329,8 @@ QVariantMap ManagedObject::changedValues() const
 
 QVariantMap ManagedObject::committedValues() const
 {
+    for (const QString &key : m_committed.keys())
+        decodeStored(key);
     QVariantMap values;
     for (auto it = m_committed.constBegin(); it != m_committed.constEnd(); ++it)
         values.insert(it.key(), it.value());

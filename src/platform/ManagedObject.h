@@ -102,6 +102,9 @@ private:
     // to-one inverse; returns the previous related key.
     qint64 setToOneKey(const RelationshipDescription &relationship, qint64 key);
     void setValueSilently(const QString &key, const QVariant &value);
+    // Dates and decimals come from the store undecoded (milliseconds, text) and are decoded when
+    // first read: most of the objects a list loads never show them.
+    void decodeStored(const QString &key) const;
     void memberAdded(const QString &key, ManagedObject *member);
     void memberRemoved(const QString &key, ManagedObject *member);
 
@@ -110,8 +113,8 @@ private:
     ManagedObjectID m_objectID;
     bool m_inserted = false;
     bool m_deleted = false;
-    QHash<QString, QVariant> m_values;    // attributes and to-one keys
-    QHash<QString, QVariant> m_committed; // the same as last saved
+    mutable QHash<QString, QVariant> m_values;    // attributes and to-one keys
+    mutable QHash<QString, QVariant> m_committed; // the same as last saved
     mutable QHash<QString, QSet<ManagedObject *>> m_sets; // loaded to-many sets
     std::shared_ptr<ObserverRegistry<ManagedObject &, const QString &>> m_observers;
 };

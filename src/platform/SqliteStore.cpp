@@ -327,8 +327,16 @@ bool SqliteStore::queryRows(const QString &sql, const QVariantList &bindings, QL
             const QVariant stored = statement.column(property.column);
             if (!stored.isValid())
                 continue;
-            QVariant value = property.type ? AttributeValue::fromStorage(*property.type, stored)
-                                           : QVariant(stored.toLongLong());
+            // Dates and decimals stay as stored until an object reads them.
+            QVariant value;
+            if (!property.type)
+                value = QVariant(stored.toLongLong());
+            else if (*property.type == AttributeType::Date)
+                value = QVariant(stored.toLongLong());
+            else if (*property.type == AttributeType::Decimal)
+                value = QVariant(stored.toString());
+            else
+                value = AttributeValue::fromStorage(*property.type, stored);
             if (value.isValid())
                 row.values.insert(property.key, std::move(value));
         }

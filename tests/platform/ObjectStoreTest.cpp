@@ -114,6 +114,42 @@ TEST_F(ObjectStore, EveryAttributeTypeSurvivesSaveAndReopen)
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode"), {}, error).toString(), QStringLiteral("wal"));
 }
 
+// Dates and decimals are decoded when first read: reading, or setting the value a loaded object
+// already has, is never a change, and a real change of one is saved.
+TEST_F(ObjectStore, LoadedDatesAndDecimalsChangeOnlyWhenChanged)
+{
+    m_context = openContext();
+    const QDateTime issued(QDate(2025, 3, 30), QTime(1, 30), QTimeZone(QByteArrayLiteral("Europe/Warsaw")));
+    ManagedObject *invoice = m_context->insertNewObject(QStringLiteral("Invoice"));
+    invoice->setValue(QStringLiteral("total"), dec("100.50"));
+    invoice->setValue(QStringLiteral("issueDate"), issued);
+    saveOrFail();
+
+    for (const bool readFirst : {false, true}) {
+        reopen();
+        ManagedObject *loaded = m_context->fetch(FetchRequest(QStringLiteral("Invoice"))).first();
+        if (readFirst) {
+            EXPECT_EQ(loaded->value(QStringLiteral("total")), dec("100.5"));
+            EXPECT_EQ(loaded->value(QStringLiteral("issueDate")).toDateTime(), issued);
+        }
+        loaded->setValue(QStringLiteral("total"), dec("100.50"));
+        loaded->setValue(QStringLiteral("issueDate"), issued);
+        EXPECT_FALSE(loaded->isUpdated()) << readFirst;
+        EXPECT_TRUE(loaded->changedValues().isEmpty()) << readFirst;
+        EXPECT_EQ(loaded->committedValues().value(QStringLiteral("total")), dec("100.5"));
+    }
+
+    ManagedObject *loaded = m_context->fetch(FetchRequest(QStringLiteral("Invoice"))).first();
+    loaded->setValue(QStringLiteral("total"), dec("99.99"));
+    EXPECT_EQ(loaded->changedValues().keys(), QStringList{QStringLiteral("total")});
+    saveOrFail();
+    reopen();
+    const QList<ManagedObject *> found = m_context->fetch(
+        FetchRequest(QStringLiteral("Invoice"), Predicate::less(QStringLiteral("total"), dec("100"))));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.first()->value(QStringLiteral("issueDate")).toDateTime(), issued);
+}
+
 TEST_F(ObjectStore, ValuesThatDoNotFitTheAttributeAreRefused)
 {
     m_context = openContext();
