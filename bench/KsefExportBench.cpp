@@ -59,7 +59,8 @@ void exportAll(benchmark::State &state, const char *name, const QString &what, c
         state.SkipWithError("the invoices could not be made");
         return;
     }
-    int round = 0;
+    // A fresh folder for every round of every repetition.
+    static int round = 0;
     for (auto _ : state) {
         const QString folder = fixture.company.dir.filePath(QStringLiteral("%1-%2").arg(what).arg(++round));
         QElapsedTimer timer;

@@ -10,6 +10,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 #include <functional>
 
@@ -477,8 +481,32 @@ TEST_F(CliKsef, TheFirstOfficialSampleRebuiltFromItsDataAgreesWithIt)
     }
     EXPECT_EQ(KsefFiles::value(ours, QStringLiteral("Fa/P_15")), differing.value(QStringLiteral("Fa/P_15")));
     EXPECT_EQ(KsefFiles::value(ours, QStringLiteral("Fa/Platnosc/DataZaplaty")), QStringLiteral("2026-02-15"));
-    // The elements of the sample this file carries too (the rest are listed in the closing note).
-    EXPECT_GE(compared, 45);
+    EXPECT_EQ(compared, 60);
+    // What only the sample carries: data the document does not hold (contact numbers, the
+    // seller's registers and footer, the order, line identifiers, the buyer's customer number,
+    // an additional description) and the mark of an invoice to a receipt. The file carries
+    // nothing the sample lacks.
+    QStringList sampleOnly;
+    QStringList oursOnly;
+    for (const auto &[where, what] : sample) {
+        if (KsefFiles::value(ours, where).isNull())
+            sampleOnly << where;
+    }
+    for (const auto &[where, what] : ours) {
+        if (KsefFiles::value(sample, where).isNull())
+            oursOnly << where;
+    }
+    EXPECT_EQ(sampleOnly,
+              (QStringList{QStringLiteral("Podmiot1/DaneKontaktowe/Email"), QStringLiteral("Podmiot1/DaneKontaktowe/Telefon"),
+                           QStringLiteral("Podmiot2/DaneKontaktowe/Telefon"), QStringLiteral("Podmiot2/NrKlienta"),
+                           QStringLiteral("Fa/FP"), QStringLiteral("Fa/DodatkowyOpis/Klucz"),
+                           QStringLiteral("Fa/DodatkowyOpis/Wartosc"), QStringLiteral("Fa/FaWiersz/UU_ID"),
+                           QStringLiteral("Fa/FaWiersz[2]/UU_ID"), QStringLiteral("Fa/FaWiersz[3]/UU_ID"),
+                           QStringLiteral("Fa/WarunkiTransakcji/Zamowienia/DataZamowienia"),
+                           QStringLiteral("Fa/WarunkiTransakcji/Zamowienia/NrZamowienia"),
+                           QStringLiteral("Stopka/Informacje/StopkaFaktury"), QStringLiteral("Stopka/Rejestry/KRS"),
+                           QStringLiteral("Stopka/Rejestry/REGON"), QStringLiteral("Stopka/Rejestry/BDO")}));
+    EXPECT_EQ(oursOnly, QStringList());
 }
 
 namespace {
@@ -582,4 +610,95 @@ TEST_F(CliKsef, AForeignCurrencyPrintStatesTheVatInZlotySplitPaymentAndTheExempt
     const KsefFiles::Leaves file = KsefFiles::leaves(path);
     EXPECT_EQ(KsefFiles::value(file, QStringLiteral("Fa/Adnotacje/P_18A")), QStringLiteral("1"));
     EXPECT_EQ(KsefFiles::value(file, QStringLiteral("Fa/P_14_1W")), QStringLiteral("3883.04"));
+}
+
+namespace {
+
+// NBP's web API on a local port, answering from a thread of its own while the test waits for
+// the CLI: table A of Friday 16 January 2026 for EUR, 404 for every other day.
+class NbpOnAThread : public QThread
+{
+public:
+    NbpOnAThread()
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~NbpOnAThread() override
+    {
+        quit();
+        wait();
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_port); }
+
+protected:
+    void run() override
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        m_port = server.serverPort();
+        QObject::connect(&server, &QTcpServer::newConnection, [&server] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                const QByteArray request = socket->readAll();
+                const bool friday = request.startsWith("GET /api/exchangerates/rates/a/eur/2026-01-16/");
+                const QByteArray body = friday ? QByteArray(R"({"table":"A","currency":"euro","code":"EUR","rates":)"
+                                                            R"([{"no":"011/A/NBP/2026","effectiveDate":"2026-01-16","mid":4.2207}]})")
+                                               : QByteArray("404 NotFound - Not Found - Brak danych");
+                socket->write(QByteArray("HTTP/1.1 ") + (friday ? "200 OK" : "404 Not Found") +
+                              "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        });
+        m_ready.release();
+        exec();
+    }
+
+private:
+    QSemaphore m_ready;
+    quint16 m_port = 0;
+};
+
+} // namespace
+
+TEST_F(CliKsef, TheNbpRateOfAMondaySaleIsFridaysAndOfflineItIsLeftToBeTyped)
+{
+    NbpOnAThread nbp;
+    ASSERT_EQ(cli({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("ZTNbpApiURL"),
+                   QStringLiteral("\"%1\"").arg(nbp.baseUrl())})
+                  .exitCode,
+              0);
+    const CliRun monday = cli({QStringLiteral("rates"), QStringLiteral("nbp"), QStringLiteral("EUR"), QStringLiteral("2026-01-19")});
+    ASSERT_EQ(monday.exitCode, 0) << monday.out.toStdString();
+    EXPECT_EQ(monday.object()[QStringLiteral("rate")].toString(), QStringLiteral("4.2207"));
+    EXPECT_EQ(monday.object()[QStringLiteral("table")].toString(), QStringLiteral("011/A/NBP/2026"));
+    EXPECT_EQ(monday.object()[QStringLiteral("date")].toString(), QStringLiteral("2026-01-16"));
+
+    const QString ref = created(R"({"kind": 1, "issueDate": "2026-01-20", "sellDate": "2026-01-19", "currency": "EUR", )" + kBuyer +
+                                R"(, "items": [{"name": "Usługa", "netPrice": "100", "vatRate": "23%"}]})");
+    const CliRun proposed = document({QStringLiteral("set"), ref, QStringLiteral("--json"), writeJson(R"({"exchangeRate": "nbp"})")});
+    ASSERT_EQ(proposed.exitCode, 0) << proposed.out.toStdString();
+    EXPECT_EQ(proposed.object()[QStringLiteral("exchangeRate")].toString(), QStringLiteral("4.2207"));
+    EXPECT_EQ(proposed.object()[QStringLiteral("exchangeRateTable")].toString(), QStringLiteral("011/A/NBP/2026"));
+    EXPECT_EQ(proposed.object()[QStringLiteral("exchangeRateDate")].toString(), QStringLiteral("2026-01-16"));
+    EXPECT_EQ(proposed.object()[QStringLiteral("totalVatValuePln")].toString(), QStringLiteral("97.08")); // 23 EUR × 4.2207
+
+    // Offline: refused with the message, and the rate stays to be typed.
+    ASSERT_EQ(cli({QStringLiteral("settings"), QStringLiteral("set"), QStringLiteral("ZTNbpApiURL"),
+                   QStringLiteral("\"http://127.0.0.1:9/api\"")})
+                  .exitCode,
+              0);
+    const QString other = created(R"({"kind": 1, "sellDate": "2026-02-02", "currency": "USD", )" + kBuyer + "}");
+    const CliRun offline = document({QStringLiteral("set"), other, QStringLiteral("--json"), writeJson(R"({"exchangeRate": "nbp"})")});
+    EXPECT_EQ(offline.exitCode, 1);
+    EXPECT_TRUE(offline.firstMessage().startsWith(QStringLiteral("Nie udało się pobrać kursu USD z NBP")))
+        << offline.out.toStdString();
+    EXPECT_TRUE(shown(other)[QStringLiteral("exchangeRate")].isNull());
+    const CliRun typed = document({QStringLiteral("set"), other, QStringLiteral("--json"),
+                                   writeJson(R"({"exchangeRate": "3.9876", "exchangeRateTable": "021/A/NBP/2026",
+                                                 "exchangeRateDate": "2026-01-30"})")});
+    ASSERT_EQ(typed.exitCode, 0) << typed.out.toStdString();
+    EXPECT_EQ(typed.object()[QStringLiteral("exchangeRate")].toString(), QStringLiteral("3.9876"));
 }
