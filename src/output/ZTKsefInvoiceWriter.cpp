@@ -384,6 +384,9 @@ private:
             sum.vat += row.vatValue();
         }
         for (const Sum &sum : std::as_const(sums)) {
+            // A correction states the rates it changes; a rate it leaves as it was is no sum.
+            if (m_document.isCorrectiveInvoice() && !sum.net.sign() && !sum.vat.sign())
+                continue;
             text(sum.fields.net, amount(sum.net));
             if (sum.fields.vat.isEmpty())
                 continue;

@@ -288,7 +288,9 @@ TEST_F(CliKsef, EveryKindOfInvoiceGivesAValidFileStatingTheDocumentsSums)
           {QStringLiteral("Fa/FaWiersz[2]/StanPrzed"), QString()},
           {QStringLiteral("Fa/FaWiersz[3]/P_7"), QString()},
           {QStringLiteral("Fa/P_13_1"), QStringLiteral("-50.00")},
-          {QStringLiteral("Fa/P_14_1"), QStringLiteral("-11.50")}}},
+          {QStringLiteral("Fa/P_14_1"), QStringLiteral("-11.50")},
+          // The 8 % line is not corrected: no sum of that rate.
+          {QStringLiteral("Fa/P_13_2"), QString()}}},
         {"correction of an advance",
          [&] {
              const QString advance = issued(created(R"({"kind": 32, "issueDate": "2026-02-16", "sellDate": "2026-02-16",
