@@ -2,6 +2,7 @@
 
 #include "model/ZTDocument.h"
 #include "platform/SettingsStore.h"
+#include "platform/ZTLog.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -94,14 +95,19 @@ ZTNbpExchangeRates::Answer ZTNbpExchangeRates::fetch(const QString &currency, co
         loop.exec();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     body = reply->isFinished() ? reply->readAll() : QByteArray();
-    const QString why = reply->isFinished() ? reply->errorString() : QStringLiteral("brak odpowiedzi");
+    // Qt's own reasons are English: the user is told in Polish, the log keeps Qt's words.
+    const QString why = !reply->isFinished() ? QStringLiteral("brak odpowiedzi")
+                        : status == 0        ? QStringLiteral("brak połączenia z serwisem")
+                                             : QStringLiteral("odpowiedź HTTP %1").arg(status);
+    if (reply->error() != QNetworkReply::NoError && status != 404)
+        ZTLOG(QStringLiteral("NBP %1: %2").arg(request.url().toString(), reply->errorString()));
     const bool finished = reply->isFinished();
     reply->abort();
     reply->deleteLater();
     if (finished && status == 404)
         return Answer::NoTable;
     if (!finished || status != 200) {
-        error = offlineError(currency, status ? QStringLiteral("odpowiedź %1").arg(status) : why);
+        error = offlineError(currency, why);
         return Answer::Failed;
     }
     if (!parseRate(body)) {
