@@ -273,9 +273,13 @@ void ZTDocumentRepresentation::copyKsefDataFromDocument(ZTDocument *document)
         setAttribute(QStringLiteral("exchangeRateDate"), document->exchangeRateDate());
         const ZTDocumentVatRateSummary summary =
             document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
+        // In the order of the VAT summary printed above: highest rate first.
+        QList<ZTDocumentVatRateSummaryItem> items = summary.items();
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto &a, const auto &b) { return a.rate() > b.rate(); });
         QVariantList rows;
         Decimal total;
-        for (const ZTDocumentVatRateSummaryItem &row : summary.items()) {
+        for (const ZTDocumentVatRateSummaryItem &row : std::as_const(items)) {
             const Decimal inPln = *document->amountInPln(row.vatValue());
             total += inPln;
             rows.append(QVariantMap{{QStringLiteral("rate"), escapedHtml(row.vatRateWithDescription().formattedRateWithDescription())},
