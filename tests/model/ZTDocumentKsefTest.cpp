@@ -105,6 +105,25 @@ TEST_F(ZTDocumentKsef, TheExemptionBasisIsTheDocumentsOrElseTheLabelOfAnExemptLi
     EXPECT_FALSE(other->hasExemptItems());
 }
 
+TEST_F(ZTDocumentKsef, ACorrectionKeepsTheCorrectedInvoicesRateAndAnnotations)
+{
+    ZTDocument *invoice = draft(ZTDocument::kKindInvoice);
+    invoice->setCurrency(QStringLiteral("EUR"));
+    invoice->setExchangeRate(Decimal::parse(QStringLiteral("4.2207")));
+    invoice->setExchangeRateTable(QStringLiteral("011/A/NBP/2026"));
+    invoice->setExchangeRateDate(QDateTime(QDate(2026, 1, 16), QTime(12, 0)));
+    invoice->setSplitPayment(true);
+    invoice->setVatExemptionBasis(QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
+    addLine(invoice, QStringLiteral("Usługa"), QStringLiteral("100"));
+    ASSERT_NE(issued(invoice, QStringLiteral("FV/1")), nullptr);
+    ZTDocument *correction = ZTDocument::newDraftForCorrectiveInvoiceOfDocument(invoice);
+    EXPECT_EQ(correction->exchangeRate(), invoice->exchangeRate());
+    EXPECT_EQ(correction->exchangeRateTable(), QStringLiteral("011/A/NBP/2026"));
+    EXPECT_EQ(correction->exchangeRateDate(), invoice->exchangeRateDate());
+    EXPECT_TRUE(correction->splitPayment());
+    EXPECT_EQ(correction->vatExemptionBasis(), QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
+}
+
 TEST_F(ZTDocumentKsef, AStoreOfThePreviousVersionOpensWithEveryDocumentAndItsExemptionBasis)
 {
     ZTDocument *labelled = draft(ZTDocument::kKindInvoice);
