@@ -13,12 +13,14 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
 QString g_cli;
-std::map<std::string, double> g_rates;
+std::map<std::string, std::vector<double>> g_rates; // every round's rate
 
 int documentCount()
 {
@@ -46,7 +48,7 @@ private:
 void report(benchmark::State &state, const char *name, int documents, double seconds)
 {
     const double rate = seconds > 0 ? documents / seconds : 0;
-    g_rates[name] = rate;
+    g_rates[name].push_back(rate);
     state.counters["documents"] = documents;
     state.counters["documents_per_second"] = rate;
 }
@@ -103,9 +105,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double ksef = g_rates["ksef"];
-    const double pdf = g_rates["pdf"];
-    std::printf("\nFA(3) %.1f documents/s (last round); PDF %.1f documents/s", ksef, pdf);
+    const auto median = [](std::vector<double> rates) {
+        if (rates.empty())
+            return 0.0;
+        std::sort(rates.begin(), rates.end());
+        return rates[rates.size() / 2];
+    };
+    const double ksef = median(g_rates["ksef"]);
+    const double pdf = median(g_rates["pdf"]);
+    std::printf("\nFA(3) %.1f documents/s (median of %zu rounds); PDF %.1f documents/s", ksef, g_rates["ksef"].size(), pdf);
     if (pdf > 0)
         std::printf("; FA(3) %.1f times as fast", ksef / pdf);
     std::printf("\n");
