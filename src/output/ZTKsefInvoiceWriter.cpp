@@ -526,6 +526,9 @@ private:
             const RateCode code = rateCode(item.vatRateWithDescription(), margin);
             if (!code.code.isEmpty())
                 text(QStringLiteral("P_12"), code.code);
+            // Goods or services of annex 15 (the split-payment list).
+            if (item.splitPaymentGoods())
+                text(QStringLiteral("P_12_Zal_15"), QStringLiteral("1"));
             if (m_document.isInForeignCurrency())
                 text(QStringLiteral("KursWaluty"), plainNumber(*m_document.exchangeRate()));
             if (line.before)

@@ -268,6 +268,22 @@ TEST_F(CliKsef, EveryKindOfInvoiceGivesAValidFileStatingTheDocumentsSums)
 
           {QStringLiteral("Fa/FaWiersz/P_11"), QStringLiteral("3700.00")},
           {QStringLiteral("Fa/FaWiersz[2]/P_7"), QString()}}},
+        {"correction of a final invoice",
+         [&] {
+             const QString advance = issued(created(R"({"kind": 32, "issueDate": "2026-02-16", "sellDate": "2026-02-16",
+                 "dueDate": "2026-02-14", "paymentType": "Przelew", )" + kBuyer + R"(,
+                 "items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "500", "vatRate": "23%"}]})"));
+             const QString final = derived(advance, QStringLiteral("final"));
+             set(final, R"({"issueDate": "2026-03-10", "sellDate": "2026-03-10",
+                 "items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "1850", "vatRate": "23%"}]})");
+             const QString correction = derived(issued(final), QStringLiteral("corrective"));
+             set(correction, R"({"issueDate": "2026-03-12", "issueReason": "Rabat",
+                 "items": [{"position": 2, "netPrice": "1800"}]})"); // 1: the advance's deduction
+             return issued(correction);
+         },
+         QStringLiteral("KOR_ROZ"),
+         {{QStringLiteral("Fa/FaWiersz/StanPrzed"), QStringLiteral("1")},
+          {QStringLiteral("Fa/P_13_1"), QStringLiteral("-100.00")}}},
         {"a three-line invoice corrected in one line",
          [&] {
              const QString original = invoice(R"(, "items": [{"name": "A", "netPrice": "100", "vatRate": "23%"},
@@ -611,6 +627,9 @@ TEST_F(CliKsef, AForeignCurrencyPrintStatesTheVatInZlotySplitPaymentAndTheExempt
     ASSERT_EQ(ksef(ref, path).exitCode, 0);
     const KsefFiles::Leaves file = KsefFiles::leaves(path);
     EXPECT_EQ(KsefFiles::value(file, QStringLiteral("Fa/Adnotacje/P_18A")), QStringLiteral("1"));
+    EXPECT_EQ(KsefFiles::value(file, QStringLiteral("Fa/FaWiersz/P_12_Zal_15")), QStringLiteral("1"));
+    EXPECT_TRUE(KsefFiles::value(file, QStringLiteral("Fa/FaWiersz[2]/P_12_Zal_15")).isNull());
+    EXPECT_EQ(KsefFiles::schemaErrors(path), QString());
     EXPECT_EQ(KsefFiles::value(file, QStringLiteral("Fa/P_14_1W")), QStringLiteral("3883.04"));
 }
 
