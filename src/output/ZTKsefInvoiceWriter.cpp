@@ -173,6 +173,13 @@ BuyerId buyerId(const QString &nip)
     return {BuyerId::Other, QString(), compact};
 }
 
+// A Polish NIP as FA(3) takes it: ten digits, not starting with 0, the second and third not both 0.
+bool isFa3Nip(const QString &digits)
+{
+    static const QRegularExpression nip(QStringLiteral("^[1-9]((\\d[1-9])|([1-9]\\d))\\d{7}$"));
+    return nip.match(digits).hasMatch();
+}
+
 bool looksLikeEmail(const QString &text)
 {
     static const QRegularExpression email(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]{2,}$"));
@@ -568,7 +575,9 @@ private:
         if (accountDigits.size() >= 10 && accountDigits.size() <= 34) {
             start(QStringLiteral("RachunekBankowy"));
             text(QStringLiteral("NrRB"), accountDigits);
-            if (!party->bankSwift().trimmed().isEmpty())
+            static const QRegularExpression swift(QStringLiteral("^[A-Z]{6}[A-Z0-9]{2}([A-Z0-9]{3})?$"));
+            // A code of another shape is the user's note, not a SWIFT code the file can state.
+            if (swift.match(party->bankSwift().trimmed()).hasMatch())
                 text(QStringLiteral("SWIFT"), party->bankSwift().trimmed());
             if (!party->bankName().trimmed().isEmpty())
                 text(QStringLiteral("NazwaBanku"), oneLine(party->bankName()));
@@ -654,10 +663,13 @@ bool ZTKsefInvoiceWriter::checkDocument(const ZTDocument &document, Error &error
         refuse(QStringLiteral("Brak adresu sprzedawcy (pole „Adres” sprzedawcy)."));
     if (!seller || seller->nip().trimmed().isEmpty())
         refuse(QStringLiteral("Brak NIP sprzedawcy (pole „NIP” sprzedawcy)."));
-    else if (digitsOf(seller->nip()).size() != 10)
+    else if (!isFa3Nip(digitsOf(seller->nip())))
         refuse(QStringLiteral("NIP sprzedawcy „%1” nie jest polskim NIP-em z 10 cyfr (pole „NIP” sprzedawcy).")
                    .arg(seller->nip()));
     const BuyerId buyer = buyerId(purchaser ? purchaser->nip() : QString());
+    if (buyer.kind == BuyerId::Nip && !isFa3Nip(buyer.number))
+        refuse(QStringLiteral("NIP nabywcy „%1” nie jest poprawnym polskim NIP-em (pole „NIP” nabywcy).")
+                   .arg(purchaser->nip()));
     if (purchaser && buyer.kind == BuyerId::None && !digitsOf(purchaser->regon()).isEmpty())
         refuse(QStringLiteral("Nabywca z numerem REGON jest przedsiębiorcą: faktura między przedsiębiorcami wymaga NIP "
                               "nabywcy (pole „NIP” nabywcy)."));
