@@ -151,6 +151,19 @@ TEST_F(CliKsef, EveryKindOfInvoiceGivesAValidFileStatingTheDocumentsSums)
         return issued(created(R"({"kind": 1, "issueDate": "2026-02-16", "sellDate": "2026-02-13", "dueDate": "2026-03-02",
             "paymentType": "Przelew", )" + kBuyer + more + "}"));
     };
+    // An advance received on 14 February, invoiced on the 16th.
+    const auto advance = [&](const QByteArray &items) {
+        return issued(created(R"({"kind": 32, "issueDate": "2026-02-16", "sellDate": "2026-02-16", "dueDate": "2026-02-14",
+            "paymentType": "Przelew", )" + kBuyer + R"(, "items": )" + items + "}"));
+    };
+    // The final invoice of an advance for two tables, at their full price.
+    const auto finalInvoice = [&] {
+        const QString final = derived(advance(R"([{"name": "Stół dębowy", "quantity": "2", "netPrice": "500", "vatRate": "23%"}])"),
+                                      QStringLiteral("final"));
+        set(final, R"({"issueDate": "2026-03-10", "sellDate": "2026-03-10",
+            "items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "1850", "vatRate": "23%"}]})");
+        return issued(final);
+    };
     const struct
     {
         const char *label;
@@ -244,25 +257,14 @@ TEST_F(CliKsef, EveryKindOfInvoiceGivesAValidFileStatingTheDocumentsSums)
           {QStringLiteral("Fa/FaWiersz/P_12"), QString()}}},
         {"advance invoice",
          [&] {
-             return issued(created(R"({"kind": 32, "issueDate": "2026-02-16", "sellDate": "2026-02-16",
-                 "dueDate": "2026-02-14", "paymentType": "Przelew", )" + kBuyer + R"(,
-                 "items": [{"name": "Zaliczka na stół dębowy", "netPrice": "1000", "vatRate": "23%"}]})"));
+             return advance(R"([{"name": "Zaliczka na stół dębowy", "netPrice": "1000", "vatRate": "23%"}])");
          },
          QStringLiteral("ZAL"),
          {{QStringLiteral("Fa/P_6"), QStringLiteral("2026-02-14")},
           {QStringLiteral("Fa/Platnosc/Zaplacono"), QStringLiteral("1")},
           {QStringLiteral("Fa/Platnosc/DataZaplaty"), QStringLiteral("2026-02-14")},
           {QStringLiteral("Fa/Platnosc/TerminPlatnosci/Termin"), QString()}}},
-        {"advance and final invoice",
-         [&] {
-             const QString advance = issued(created(R"({"kind": 32, "issueDate": "2026-02-16", "sellDate": "2026-02-16",
-                 "dueDate": "2026-02-14", "paymentType": "Przelew", )" + kBuyer + R"(,
-                 "items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "500", "vatRate": "23%"}]})"));
-             const QString final = derived(advance, QStringLiteral("final"));
-             set(final, R"({"issueDate": "2026-03-10", "sellDate": "2026-03-10",
-                 "items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "1850", "vatRate": "23%"}]})");
-             return issued(final);
-         },
+        {"advance and final invoice", finalInvoice,
          QStringLiteral("ROZ"),
          {{QStringLiteral("Fa/FakturaZaliczkowa/NrKSeFZN"), QStringLiteral("1")},
 
@@ -270,13 +272,7 @@ TEST_F(CliKsef, EveryKindOfInvoiceGivesAValidFileStatingTheDocumentsSums)
           {QStringLiteral("Fa/FaWiersz[2]/P_7"), QString()}}},
         {"correction of a final invoice",
          [&] {
-             const QString advance = issued(created(R"({"kind": 32, "issueDate": "2026-02-16", "sellDate": "2026-02-16",
-                 "dueDate": "2026-02-14", "paymentType": "Przelew", )" + kBuyer + R"(,
-                 "items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "500", "vatRate": "23%"}]})"));
-             const QString final = derived(advance, QStringLiteral("final"));
-             set(final, R"({"issueDate": "2026-03-10", "sellDate": "2026-03-10",
-                 "items": [{"name": "Stół dębowy", "quantity": "2", "netPrice": "1850", "vatRate": "23%"}]})");
-             const QString correction = derived(issued(final), QStringLiteral("corrective"));
+             const QString correction = derived(finalInvoice(), QStringLiteral("corrective"));
              set(correction, R"({"issueDate": "2026-03-12", "issueReason": "Rabat",
                  "items": [{"position": 2, "netPrice": "1800"}]})"); // 1: the advance's deduction
              return issued(correction);
@@ -309,10 +305,8 @@ TEST_F(CliKsef, EveryKindOfInvoiceGivesAValidFileStatingTheDocumentsSums)
           {QStringLiteral("Fa/P_13_2"), QString()}}},
         {"correction of an advance",
          [&] {
-             const QString advance = issued(created(R"({"kind": 32, "issueDate": "2026-02-16", "sellDate": "2026-02-16",
-                 "dueDate": "2026-02-14", "paymentType": "Przelew", )" + kBuyer + R"(,
-                 "items": [{"name": "Zaliczka na meble", "netPrice": "1000", "vatRate": "23%"}]})"));
-             const QString correction = derived(advance, QStringLiteral("corrective"));
+             const QString correction =
+                 derived(advance(R"([{"name": "Zaliczka na meble", "netPrice": "1000", "vatRate": "23%"}])"), QStringLiteral("corrective"));
              set(correction, R"({"issueDate": "2026-02-20", "issueReason": "Zwrot części zaliczki",
                  "items": [{"position": 1, "netPrice": "800"}]})");
              return issued(correction);
