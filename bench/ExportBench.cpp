@@ -5,6 +5,8 @@
 //
 // The company and its invoices are made once, through the CLI, in a temporary folder; the
 // merged HTML comes from `tolvana-cli document html`. TOLVANA_BENCH_DOCS changes the count.
+#include "support/CliBenchCompany.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -33,22 +35,6 @@ int documentCount()
     return n > 0 ? n : 100;
 }
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run run(const QString &program, const QStringList &args, int timeoutMs = 600000)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(timeoutMs);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
-
 // A company with the invoices issued, and their merged HTML; made on first use.
 class Fixture
 {
@@ -60,73 +46,26 @@ public:
     }
 
     bool ok = false;
-    QTemporaryDir dir;
+    CliBenchCompany company{g_cli};
+    QTemporaryDir &dir = company.dir;
     QStringList htmlFiles;
 
-    Run cli(const QStringList &args) const
-    {
-        return run(g_cli, QStringList{QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("data")),
-                                      QStringLiteral("--config-dir"), dir.filePath(QStringLiteral("config"))} +
-                              args);
-    }
+    BenchRun cli(const QStringList &args) const { return company.cli(args); }
 
 private:
     Fixture()
     {
-        if (cli({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("5260250274")}).exitCode != 0)
-            return;
-        const QJsonArray sellers =
-            QJsonDocument::fromJson(cli({QStringLiteral("seller"), QStringLiteral("list")}).out).array();
-        const QString seller = dir.filePath(QStringLiteral("seller.json"));
-        write(seller, R"({"name": "Moja Firma sp. z o.o.", "address": "ul. Krótka 3\n31-001 Kraków",
-                          "issuesIn": "Kraków", "nip": "5260250274"})");
-        cli({QStringLiteral("seller"), QStringLiteral("set"), sellers.at(0)[QStringLiteral("ref")].toString(),
-             QStringLiteral("--json"), seller});
-
-        QJsonArray items;
-        for (int line = 1; line <= 12; ++line)
-            items.append(QJsonObject{{QStringLiteral("name"), QStringLiteral("Usługa serwisowa nr %1").arg(line)},
-                                     {QStringLiteral("quantity"), QString::number(line)},
-                                     {QStringLiteral("netPrice"), QStringLiteral("%1.25").arg(10 * line)},
-                                     {QStringLiteral("vatRate"), line % 3 ? QStringLiteral("23%") : QStringLiteral("8%")},
-                                     {QStringLiteral("unitName"), QStringLiteral("szt.")}});
-        const QJsonObject invoice{{QStringLiteral("kind"), 1},
-                                  {QStringLiteral("issueDate"), QStringLiteral("2024-05-10")},
-                                  {QStringLiteral("sellDate"), QStringLiteral("2024-05-10")},
-                                  {QStringLiteral("currency"), QStringLiteral("PLN")},
-                                  {QStringLiteral("paymentType"), QStringLiteral("Przelew")},
-                                  {QStringLiteral("purchaser"),
-                                   QJsonObject{{QStringLiteral("name"), QStringLiteral("ACME sp. z o.o.")},
-                                               {QStringLiteral("nip"), QStringLiteral("1234563218")},
-                                               {QStringLiteral("address"), QStringLiteral("ul. Długa 1, 80-001 Gdańsk")}}},
-                                  {QStringLiteral("items"), items}};
-        const QString json = dir.filePath(QStringLiteral("invoice.json"));
-        write(json, QJsonDocument(invoice).toJson());
         const QDir html(dir.filePath(QStringLiteral("html")));
         QDir().mkpath(html.path());
-        for (int i = 0; i < documentCount(); ++i) {
-            const Run created = cli({QStringLiteral("document"), QStringLiteral("create"), QStringLiteral("--json"), json});
-            const QString ref = QJsonDocument::fromJson(created.out).object()[QStringLiteral("ref")].toString();
-            const Run issued = cli({QStringLiteral("document"), QStringLiteral("issue"), ref});
-            if (issued.exitCode != 0) {
-                std::fprintf(stderr, "issue failed: %s\n", issued.out.constData());
-                return;
-            }
+        ok = company.issueInvoices(documentCount(), [&](const QString &ref, int i) {
             const QString path = html.filePath(QStringLiteral("%1.html").arg(i));
             if (cli({QStringLiteral("document"), QStringLiteral("html"), ref, QStringLiteral("--version"),
                      QStringLiteral("original"), QStringLiteral("-o"), path})
                     .exitCode != 0)
-                return;
+                return false;
             htmlFiles << path;
-        }
-        ok = true;
-    }
-
-    static void write(const QString &path, const QByteArray &data)
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(data);
+            return true;
+        });
     }
 };
 
@@ -150,7 +89,7 @@ void BM_TolvanaExport(benchmark::State &state)
         const QString folder = fixture.dir.filePath(QStringLiteral("export%1").arg(++round));
         QElapsedTimer timer;
         timer.start();
-        const Run exported = fixture.cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"),
+        const BenchRun exported = fixture.cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"),
                                           folder, QStringLiteral("--year"), QStringLiteral("2024")});
         const double seconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
@@ -180,7 +119,7 @@ void htmlToPdf(benchmark::State &state, const char *name, const QString &program
         int written = 0;
         for (const QString &html : std::as_const(fixture.htmlFiles)) {
             const QString pdf = folder.filePath(QFileInfo(html).completeBaseName() + QStringLiteral(".pdf"));
-            if (run(program, options + QStringList{html, pdf}).exitCode == 0)
+            if (runProgram(program, options + QStringList{html, pdf}).exitCode == 0)
                 ++written;
         }
         const double seconds = timer.nsecsElapsed() / 1e9;
@@ -209,9 +148,7 @@ BENCHMARK(BM_Wkhtmltopdf)->UseManualTime()->Iterations(1)->Unit(benchmark::kSeco
 int main(int argc, char **argv)
 {
     // The CLI beside this program's build folder, unless named.
-    g_cli = qEnvironmentVariable("TOLVANA_CLI");
-    if (g_cli.isEmpty())
-        g_cli = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().filePath(QStringLiteral("../src/tolvana-cli"));
+    g_cli = benchCliPath(argv[0]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 
 #include "ZTAppController.h"
 #include "model/ZTCompanyContext.h"
+#include "model/ZTStoreModel.h"
 #include "numbering/ZTNumberingIssueHooks.h"
 #include "numbering/ZTProgramStoreModel.h"
 #include "platform/AppPaths.h"
@@ -101,6 +102,7 @@ ManagedObjectContext *ZTCoreDataBootstrapper::managedObjectContext()
     StoreOpenOptions options;
     options.migrateAutomatically = true;
     options.inferMappingAutomatically = true;
+    options.migrationSteps = ztStoreMigrationSteps();
     Error error;
     m_context = ManagedObjectContext::open(fullStorePath(), m_model, options, error);
     if (!m_context) {

@@ -5,6 +5,7 @@
 
 #include "app/ZTAppController.h"
 #include "app/ZTDocumentActions.h"
+#include "integrations/ZTNbpExchangeRates.h"
 #include "model/ZTCustomer.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
@@ -115,6 +116,7 @@ QJsonObject itemJson(const ZTDocumentItem *item)
             {QStringLiteral("vatValue"), decimalJson(item->vatValue())},
             {QStringLiteral("grossValue"), decimalJson(item->grossValue())},
             {QStringLiteral("advancePart"), item->advancePart()},
+            {QStringLiteral("splitPaymentGoods"), item->splitPaymentGoods()},
             {QStringLiteral("stated"), statedJson(item->statedAmounts())}};
 }
 
@@ -169,7 +171,32 @@ QJsonObject documentJson(ZTDocument *document)
         {QStringLiteral("parentRef"), refJson(document->parentDocument())},
         {QStringLiteral("childRef"), refJson(document->childDocument())},
         {QStringLiteral("documentDueCalendarEventUid"), textJson(document->documentDueCalendarEventUid())},
+        {QStringLiteral("exchangeRate"), decimalJson(document->exchangeRate())},
+        {QStringLiteral("exchangeRateTable"), textJson(document->exchangeRateTable())},
+        {QStringLiteral("exchangeRateDate"), dateJson(document->exchangeRateDate())},
+        {QStringLiteral("splitPayment"), document->splitPayment()},
+        {QStringLiteral("vatExemptionBasis"), textJson(document->vatExemptionBasis())},
+        {QStringLiteral("ksefNumber"), textJson(document->ksefNumber())},
+        {QStringLiteral("ksefFileHash"), textJson(document->ksefFileHash())},
     };
+    if (document->isInForeignCurrency()) {
+        // The VAT of each rate and in total in złoty at the document's rate, as printed.
+        QJsonArray rows;
+        Decimal total;
+        bool complete = true;
+        const ZTDocumentVatRateSummary summary =
+            document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
+        for (const ZTDocumentVatRateSummaryItem &row : summary.items()) {
+            const std::optional<Decimal> inPln = document->amountInPln(row.vatValue());
+            complete = complete && inPln.has_value();
+            total += inPln.value_or(Decimal(0));
+            rows.append(QJsonObject{{QStringLiteral("rate"), decimalJson(row.vatRateWithDescription().storedRate())},
+                                    {QStringLiteral("description"), textJson(row.vatRateWithDescription().vatDescription())},
+                                    {QStringLiteral("vatValuePln"), inPln ? QJsonValue(inPln->toString(2)) : QJsonValue()}});
+        }
+        object.insert(QStringLiteral("vatInPln"), rows);
+        object.insert(QStringLiteral("totalVatValuePln"), complete ? QJsonValue(total.toString(2)) : QJsonValue());
+    }
     if (document->isMarginInvoice()) {
         QJsonArray purchases;
         for (const ZTSettlementItem *item : document->positionedSettlementItems())
@@ -296,6 +323,8 @@ void applyItems(ZTDocument *document, const QJsonArray &items)
             item->setUnitName(fields.value(QStringLiteral("unitName")).toString());
         if (fields.contains(QStringLiteral("pkwiu")))
             item->setPkwiu(fields.value(QStringLiteral("pkwiu")).toString());
+        if (fields.contains(QStringLiteral("splitPaymentGoods")))
+            item->setSplitPaymentGoods(fields.value(QStringLiteral("splitPaymentGoods")).toBool());
         if (document->isBill()) {
             // A bill has one price, without VAT.
             item->setBillPrice(gross ? gross : net);
@@ -432,6 +461,38 @@ void applyDescription(ZTDocument *document, const QJsonObject &description, CliS
         if (language != 0 && language != 1)
             throw InputError{QStringLiteral("Drugi język to 0 (brak) albo 1 (angielski).")};
         document->setDocumentSecondLanguage(language);
+    }
+    if (has("exchangeRate") && description.value(QStringLiteral("exchangeRate")).toString() == QStringLiteral("nbp")) {
+        // The rate proposed from the NBP table of the last business day before the sale.
+        const ZTCompanyContext &company = ZTCompanyContext::of(*document->managedObjectContext());
+        ZTNbpExchangeRates rates = ZTNbpExchangeRates::forSettings(company.settings(), company.folder());
+        Error error;
+        if (!rates.proposeRateForDocument(*document, error))
+            throw InputError{error.message()};
+    } else if (has("exchangeRate")) {
+        const std::optional<Decimal> rate = decimalField(description, QStringLiteral("exchangeRate"));
+        if (rate && rate->sign() <= 0)
+            throw InputError{QStringLiteral("Kurs waluty musi być większy od zera.")};
+        document->setExchangeRate(rate);
+    }
+    if (has("exchangeRateTable"))
+        document->setExchangeRateTable(description.value(QStringLiteral("exchangeRateTable")).toString());
+    if (has("exchangeRateDate"))
+        document->setExchangeRateDate(description.value(QStringLiteral("exchangeRateDate")).isNull()
+                                          ? QDateTime()
+                                          : dateField(description, QStringLiteral("exchangeRateDate")));
+    if (has("splitPayment"))
+        document->setSplitPayment(description.value(QStringLiteral("splitPayment")).toBool());
+    if (has("vatExemptionBasis"))
+        document->setVatExemptionBasis(description.value(QStringLiteral("vatExemptionBasis")).toString());
+    if (has("ksefNumber")) {
+        const QString number = description.value(QStringLiteral("ksefNumber")).toString().trimmed();
+        QString message;
+        if (!number.isEmpty() && !document->checkKsefNumberOfDocument(number, &message))
+            throw InputError{message};
+        if (!number.isEmpty() && document->isDraft())
+            throw InputError{QStringLiteral("Numer KSeF nadaje się wystawionej fakturze, nie szkicowi.")};
+        document->setKsefNumber(number);
     }
     if (has("issueReason")) {
         if (!document->isCorrectiveInvoice())

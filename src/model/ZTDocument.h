@@ -196,6 +196,52 @@ public:
         setStringAttribute(QStringLiteral("documentDueCalendarEventUid"), text);
     }
 
+    // ---- foreign currency, split payment, exemption and the e-invoice (ZTDocumentKsef.cpp)
+    // The NBP mid rate (PLN for one unit) of a foreign-currency document, with its table.
+    std::optional<Decimal> exchangeRate() const { return decimalAttribute(QStringLiteral("exchangeRate")); }
+    void setExchangeRate(const std::optional<Decimal> &number)
+    {
+        setDecimalAttribute(QStringLiteral("exchangeRate"), number);
+    }
+    QString exchangeRateTable() const { return stringAttribute(QStringLiteral("exchangeRateTable")); }
+    void setExchangeRateTable(const QString &text) { setStringAttribute(QStringLiteral("exchangeRateTable"), text); }
+    QDateTime exchangeRateDate() const { return dateAttribute(QStringLiteral("exchangeRateDate")); }
+    void setExchangeRateDate(const QDateTime &date) { setDateAttribute(QStringLiteral("exchangeRateDate"), date); }
+    bool splitPayment() const { return boolAttribute(QStringLiteral("splitPayment")); }
+    void setSplitPayment(bool flag) { setBoolAttribute(QStringLiteral("splitPayment"), flag); }
+    QString vatExemptionBasis() const { return stringAttribute(QStringLiteral("vatExemptionBasis")); }
+    void setVatExemptionBasis(const QString &text) { setStringAttribute(QStringLiteral("vatExemptionBasis"), text); }
+    // The number the e-invoicing system gave the document (35 characters).
+    QString ksefNumber() const { return stringAttribute(QStringLiteral("ksefNumber")); }
+    void setKsefNumber(const QString &text) { setStringAttribute(QStringLiteral("ksefNumber"), text); }
+    // The SHA-256 (Base64URL) of the FA(3) file written for the document, and when the first
+    // one was made: every later file of the document is the same to the byte.
+    QString ksefFileHash() const { return stringAttribute(QStringLiteral("ksefFileHash")); }
+    void setKsefFileHash(const QString &text) { setStringAttribute(QStringLiteral("ksefFileHash"), text); }
+    QDateTime ksefFileCreatedAt() const { return dateAttribute(QStringLiteral("ksefFileCreatedAt")); }
+    void setKsefFileCreatedAt(const QDateTime &date) { setDateAttribute(QStringLiteral("ksefFileCreatedAt"), date); }
+
+    // In a currency other than the złoty (an empty currency is the złoty).
+    bool isInForeignCurrency() const;
+    // The amount in złoty at the document's rate, to grosze; null without a rate.
+    std::optional<Decimal> amountInPln(const Decimal &amount) const;
+    // The day whose NBP table sets the rate: the sale date, else the issue date.
+    QDate exchangeRateReferenceDay() const;
+    // The gross total in złoty (at the rate when in a foreign currency) is at least 15 000 zł and
+    // a line is goods of annex 15: the split-payment annotation is due.
+    bool proposesSplitPayment() const;
+    // The exemption basis as printed and written: the document's own, else the label of its first
+    // exempt line when that is more than the bare "zw"; empty when there is none.
+    QString effectiveVatExemptionBasis() const;
+    bool hasExemptItems() const;
+    // Whether the document is an invoice of the e-invoicing system (no pro forma, no bill).
+    bool isKsefInvoice() const;
+    // The KSeF number check (format and CRC-8); the message names what is wrong.
+    static bool checkKsefNumber(const QString &number, QString *message = nullptr);
+    // The check, and that the number begins with the seller's NIP (KSeF numbers the seller's
+    // invoices under it).
+    bool checkKsefNumberOfDocument(const QString &number, QString *message = nullptr) const;
+
     // ---- kinds, states, derived drafts, issuing and deletion
     static constexpr int kKindInvoice = 1;
     static constexpr int kKindProForma = 2;

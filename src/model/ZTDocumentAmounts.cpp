@@ -214,6 +214,10 @@ void ZTDocument::recalculate()
     setIfChanged(*this, &ZTDocument::setTotalGrossValue, totalGrossValue(), summary.totalGrossValue());
     setIfChanged(*this, &ZTDocument::setTotalNetValue, totalNetValue(), summary.totalNetValue());
     setIfChanged(*this, &ZTDocument::setTotalVatValue, totalVatValue(), summary.totalVatValue());
+    // The split-payment annotation is due by law once the total and a line call for it; the user
+    // can still set it on a document below the threshold, never have it taken away here.
+    if (isDraft() && !splitPayment() && proposesSplitPayment())
+        setSplitPayment(true);
     if (corrective) {
         // The "before" figures of a correction being written are those its original rows
         // state, in grosze, so that before, after and difference all add up; once issued they

@@ -186,6 +186,12 @@ ZTDocument *ZTDocument::newDraftForCorrectiveInvoiceOfDocument(ZTDocument *sourc
     for (const ZTDocumentItem *item : corrected->availableItems())
         item->createCorrectiveItemsForDocument(draft);
     copyLanguageAndCurrency(source, draft);
+    // A correction converts its VAT at the corrected invoice's rate and keeps its annotations.
+    draft->setExchangeRate(corrected->exchangeRate());
+    draft->setExchangeRateTable(corrected->exchangeRateTable());
+    draft->setExchangeRateDate(corrected->exchangeRateDate());
+    draft->setSplitPayment(corrected->splitPayment());
+    draft->setVatExemptionBasis(corrected->vatExemptionBasis());
     return draft;
 }
 

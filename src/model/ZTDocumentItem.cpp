@@ -60,7 +60,7 @@ const QStringList &copiedKeys()
         QStringLiteral("netPrice3"),        QStringLiteral("grossPrice1"),  QStringLiteral("grossPrice2"),
         QStringLiteral("grossPrice3"),      QStringLiteral("name"),         QStringLiteral("unitName"),
         QStringLiteral("label"),            QStringLiteral("pkwiu"),        QStringLiteral("vatRate"),
-        QStringLiteral("billPrice"),        QStringLiteral("vatDescription")};
+        QStringLiteral("billPrice"),        QStringLiteral("vatDescription"), QStringLiteral("splitPaymentGoods")};
     return keys;
 }
 
@@ -341,6 +341,7 @@ void ZTDocumentItem::copyFromProduct(ZTProduct *product)
         setVatDescription(product->vatDescription());
         setUnitName(product->unitName());
         setPkwiu(product->pkwiu());
+        setSplitPaymentGoods(product->splitPaymentGoods());
         setName(product->name());
     }
     setBaseProduct(product);

@@ -82,6 +82,9 @@ public:
     }
     bool grossBasedValues() const { return boolAttribute(QStringLiteral("grossBasedValues")); }
     void setGrossBasedValues(bool flag) { setBoolAttribute(QStringLiteral("grossBasedValues"), flag); }
+    // Goods or services of annex 15 of the VAT act: sold for 15 000 zł or more they call for split payment.
+    bool splitPaymentGoods() const { return boolAttribute(QStringLiteral("splitPaymentGoods")); }
+    void setSplitPaymentGoods(bool flag) { setBoolAttribute(QStringLiteral("splitPaymentGoods"), flag); }
     QString currency1() const { return stringAttribute(QStringLiteral("currency1")); }
     void setCurrency1(const QString &text) { setStringAttribute(QStringLiteral("currency1"), text); }
     QString currency2() const { return stringAttribute(QStringLiteral("currency2")); }

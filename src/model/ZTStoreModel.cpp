@@ -2,6 +2,9 @@
 
 #include "ZTEntityClasses.h"
 
+#include "platform/SqliteDatabase.h"
+#include "platform/SqliteStore.h"
+
 namespace {
 
 using T = AttributeType;
@@ -48,6 +51,16 @@ void addDocument(StoreModel &m)
         .addAttribute(QStringLiteral("marginInvoiceVatRate"), T::Decimal)
         .addAttribute(QStringLiteral("marginInvoiceVatRateDescription"), T::String)
         .addAttribute(QStringLiteral("documentDueCalendarEventUid"), T::String)
+        // Model version 2: the NBP rate of a foreign-currency document, split payment, the
+        // exemption basis, and what the e-invoicing system gave or was given.
+        .addAttribute(QStringLiteral("exchangeRate"), T::Decimal)
+        .addAttribute(QStringLiteral("exchangeRateTable"), T::String)
+        .addAttribute(QStringLiteral("exchangeRateDate"), T::Date)
+        .addAttribute(QStringLiteral("splitPayment"), T::Boolean)
+        .addAttribute(QStringLiteral("vatExemptionBasis"), T::String)
+        .addAttribute(QStringLiteral("ksefNumber"), T::String)
+        .addAttribute(QStringLiteral("ksefFileHash"), T::String)
+        .addAttribute(QStringLiteral("ksefFileCreatedAt"), T::Date)
         // A document is deleted only as a whole: its lines, settlement lines and party
         // snapshots go with it.
         .addToMany(QStringLiteral("items"), QStringLiteral("DocumentItem"), QStringLiteral("document"),
@@ -91,7 +104,9 @@ EntityDescription &addProductAttributes(EntityDescription &e)
         .addAttribute(QStringLiteral("netPrice3"), T::Decimal)
         .addAttribute(QStringLiteral("grossPrice3"), T::Decimal)
         .addAttribute(QStringLiteral("doNotAutocomplete"), T::Boolean)
-        .addAttribute(QStringLiteral("createdAt"), T::Date);
+        .addAttribute(QStringLiteral("createdAt"), T::Date)
+        // Model version 2: goods or services of annex 15 of the VAT act (split payment).
+        .addAttribute(QStringLiteral("splitPaymentGoods"), T::Boolean);
 }
 
 void addProducts(StoreModel &m)
@@ -210,4 +225,25 @@ std::shared_ptr<const StoreModel> buildZTStoreModel(const std::function<void(Sto
         registerMoreClasses(*model);
     model->finalize();
     return model;
+}
+
+QList<MigrationStep> ztStoreMigrationSteps()
+{
+    // 1 → 2: the new columns come empty, which reads as "no rate, no split payment, no number".
+    // A document with exempt lines had its legal basis only as the label of those lines' rate
+    // (anything more than the bare "zw"); it becomes the document's exemption basis, so that an
+    // issued document keeps what it printed.
+    MigrationStep exemptionBasis;
+    exemptionBasis.fromVersion = 1;
+    exemptionBasis.run = [](SqliteDatabase &db, Error &error) {
+        return db.exec(QStringLiteral(
+                           "UPDATE \"Document\" SET \"vatExemptionBasis\" = ("
+                           " SELECT trim(p.\"vatDescription\") FROM \"Product\" p"
+                           " WHERE p.\"_entity\" = 'DocumentItem' AND p.\"document_id\" = \"Document\".\"_pk\""
+                           " AND p.\"vatRate\" = '-1' AND lower(trim(p.\"vatDescription\")) NOT IN ('', 'zw')"
+                           " ORDER BY p.\"position\" LIMIT 1)"
+                           " WHERE \"vatExemptionBasis\" IS NULL"),
+                       error);
+    };
+    return {exemptionBasis};
 }

@@ -13,4 +13,13 @@
 std::shared_ptr<const StoreModel> buildZTStoreModel(const std::function<void(StoreModel &)> &registerMoreClasses = {});
 
 // The current model version; a store of an older version is migrated forward when opened.
-constexpr int kZTStoreModelVersion = 1;
+// 2: exchange rate, split payment, exemption basis and e-invoice data of documents; annex-15
+//    marker of products.
+constexpr int kZTStoreModelVersion = 2;
+
+class Error;
+class SqliteDatabase;
+struct MigrationStep;
+
+// The steps that carry a store of each older version forward (their columns are added first).
+QList<MigrationStep> ztStoreMigrationSteps();

@@ -431,6 +431,15 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
         QStringLiteral("isFinalInvoice"),
         QStringLiteral("isMarginInvoice"),
         QStringLiteral("isSimplifiedInvoice"),
+        // Split payment, exemption basis, the VAT in złoty and the e-invoice's verification code.
+        QStringLiteral("splitPayment"),
+        QStringLiteral("vatExemptionBasis"),
+        QStringLiteral("isInForeignCurrency"),
+        QStringLiteral("exchangeRateText"),
+        QStringLiteral("exchangeRateTable"),
+        QStringLiteral("ksefQrCode"),
+        QStringLiteral("ksefQrLabel"),
+        QStringLiteral("ksefVerificationLink"),
     };
     static const QStringList moneyKeys = {
         QStringLiteral("totalGrossValue"),
@@ -447,12 +456,14 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
         QStringLiteral("totalMarginGrossValue"),
         QStringLiteral("totalMarginProfitValue"),
         QStringLiteral("totalMarginVatValue"),
+        QStringLiteral("totalVatValuePln"),
     };
     static const QStringList dateKeys = {
         QStringLiteral("issueDate"),
         QStringLiteral("originalIssueDate"),
         QStringLiteral("originalSellDate"),
         QStringLiteral("duplicateIssueDate"),
+        QStringLiteral("exchangeRateDate"),
     };
 
     for (const QString &key : copiedKeys)
@@ -489,6 +500,8 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
     data.insert(QStringLiteral("seller"), prepareSeller());
     data.insert(QStringLiteral("items"), prepareDocumentItems());
     data.insert(QStringLiteral("formerAdvancesItems"), prepareFormerAdvanceItems());
+    // Formatted and escaped where they were made.
+    data.insert(QStringLiteral("vatInPlnSummaries"), nullForNil(m_attributes.value(QStringLiteral("vatInPlnSummaries"))));
 
     const auto summary = [this](const QString &key) {
         const QVariant rows = attribute(key);

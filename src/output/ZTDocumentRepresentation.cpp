@@ -1,5 +1,8 @@
 #include "ZTDocumentRepresentation.h"
 
+#include "ZTKsefInvoiceWriter.h"
+#include "ZTKsefQrCode.h"
+
 #include "app/ZTAppController.h"
 #include "model/ZTCurrencyManager.h"
 #include "model/ZTDocument.h"
@@ -140,6 +143,7 @@ void ZTDocumentRepresentation::copyDocumentAttributesFromDocument(ZTDocument *do
     setAttribute(QStringLiteral("currencySymbol"), currency ? QVariant(currency->symbol()) : QVariant());
     setAttribute(QStringLiteral("currencyCode"), currency ? QVariant(currency->code()) : QVariant());
 
+    copyKsefDataFromDocument(document);
     copyItemsFromDocument(document);
     copyPurchaserFromDocument(document);
     copySellerFromDocument(document);
@@ -250,4 +254,49 @@ void ZTDocumentRepresentation::copyFormerAdvancesFromDocument(ZTDocument *docume
     }
     setAttribute(QStringLiteral("formerAdvancesItems"), rows);
     setAttribute(QStringLiteral("formerAdvanceDocumentsTotalGrossValue"), QVariant::fromValue(total));
+}
+
+void ZTDocumentRepresentation::copyKsefDataFromDocument(ZTDocument *document)
+{
+    setAttribute(QStringLiteral("splitPayment"), document->splitPayment());
+    setAttribute(QStringLiteral("vatExemptionBasis"),
+                 document->hasExemptItems() ? nullForNil(document->effectiveVatExemptionBasis()) : QVariant());
+
+    // A foreign currency: the VAT of each rate and in total in złoty at the NBP rate.
+    const bool foreign = document->isInForeignCurrency() && document->exchangeRate().has_value() && !document->isBill();
+    setAttribute(QStringLiteral("isInForeignCurrency"), foreign);
+    if (foreign) {
+        const Decimal rate = *document->exchangeRate();
+        setAttribute(QStringLiteral("exchangeRateText"),
+                     rate.normalized().toString().replace(QLatin1Char('.'), QLatin1Char(',')));
+        setAttribute(QStringLiteral("exchangeRateTable"), nullForNil(document->exchangeRateTable()));
+        setAttribute(QStringLiteral("exchangeRateDate"), document->exchangeRateDate());
+        const ZTDocumentVatRateSummary summary =
+            document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
+        // In the order of the VAT summary printed above: highest rate first.
+        QList<ZTDocumentVatRateSummaryItem> items = summary.items();
+        std::stable_sort(items.begin(), items.end(),
+                         [](const auto &a, const auto &b) { return a.rate() > b.rate(); });
+        QVariantList rows;
+        Decimal total;
+        for (const ZTDocumentVatRateSummaryItem &row : std::as_const(items)) {
+            const Decimal inPln = *document->amountInPln(row.vatValue());
+            total += inPln;
+            rows.append(QVariantMap{{QStringLiteral("rate"), escapedHtml(row.vatRateWithDescription().formattedRateWithDescription())},
+                                    {QStringLiteral("vatValuePln"), formatMoney(inPln)}});
+        }
+        setAttribute(QStringLiteral("vatInPlnSummaries"), rows);
+        setAttribute(QStringLiteral("totalVatValuePln"), QVariant::fromValue(total));
+    }
+
+    // The verification code of an invoice whose e-invoice was written, when the setting wants it.
+    const QString link = ZTKsefInvoiceWriter::verificationLinkForDocument(*document);
+    const SettingsStore &settings = document->companySettings();
+    const bool wanted = !settings.contains(kPrintKsefCodeKey) || settings.boolValue(kPrintKsefCodeKey);
+    if (wanted && !link.isEmpty() && document->isKsefInvoice()) {
+        setAttribute(QStringLiteral("ksefQrCode"), ZTKsefQrCode::pngDataUrl(link));
+        setAttribute(QStringLiteral("ksefQrLabel"),
+                     document->ksefNumber().isEmpty() ? QStringLiteral("OFFLINE") : document->ksefNumber());
+        setAttribute(QStringLiteral("ksefVerificationLink"), link);
+    }
 }

@@ -30,12 +30,18 @@ public:
     // values as decimals.
     static QVariantList copyVatSummaryIntoDictionaries(const ZTDocumentVatRateSummary &summary);
 
+    // The company setting that puts the verification code on prints ("ZTKsefPrintVerificationCode";
+    // on when missing).
+    static inline const QString kPrintKsefCodeKey = QStringLiteral("ZTKsefPrintVerificationCode");
+
 private:
     void copyDocumentAttributesFromDocument(ZTDocument *document, int version);
     void copyItemsFromDocument(ZTDocument *document);
     void copyPurchaserFromDocument(ZTDocument *document);
     void copySellerFromDocument(ZTDocument *document);
     void copyFormerAdvancesFromDocument(ZTDocument *document);
+    // Split payment, exemption basis, the VAT in złoty and the e-invoice's verification code.
+    void copyKsefDataFromDocument(ZTDocument *document);
 
     ZTDocument *m_document = nullptr;
     int m_version = 0;

@@ -1,0 +1,156 @@
+#include "integrations/ZTNbpExchangeRates.h"
+
+#include <QDir>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small stand-in for the NBP web API on a local port: the tables it knows answer in NBP's
+// JSON, every other day 404 as the service does for weekends and holidays. It answers from the
+// event loop the client runs while it waits.
+class FakeNbp
+{
+public:
+    FakeNbp()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+    }
+
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort()); }
+    void addTable(const QString &day, const QString &number, const QString &mid) { m_tables.insert(day, {number, mid}); }
+    QStringList asked; // the days asked for, in order
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        static const QRegularExpression path(QStringLiteral("^GET /api/exchangerates/rates/a/([a-z]{3})/(\\d{4}-\\d{2}-\\d{2})/"));
+        const QRegularExpressionMatch match = path.match(QString::fromLatin1(request));
+        QByteArray status = "404 Not Found";
+        QByteArray body = "404 NotFound - Not Found - Brak danych";
+        if (match.hasMatch()) {
+            asked << match.captured(2);
+            if (m_tables.contains(match.captured(2))) {
+                const auto [number, mid] = m_tables.value(match.captured(2));
+                status = "200 OK";
+                body = QStringLiteral(R"({"table":"A","currency":"euro","code":"%1","rates":[{"no":"%2","effectiveDate":"%3","mid":%4}]})")
+                           .arg(match.captured(1).toUpper(), number, match.captured(2), mid)
+                           .toUtf8();
+            }
+        }
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QMap<QString, QPair<QString, QString>> m_tables;
+};
+
+class NbpRates : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cache.isValid());
+        nbp.addTable(QStringLiteral("2026-01-16"), QStringLiteral("011/A/NBP/2026"), QStringLiteral("4.2207"));
+        nbp.addTable(QStringLiteral("2026-01-05"), QStringLiteral("002/A/NBP/2026"), QStringLiteral("4.2163"));
+    }
+
+    ZTNbpExchangeRates client() const { return ZTNbpExchangeRates(nbp.baseUrl(), cache.path(), 3000); }
+
+    FakeNbp nbp;
+    QTemporaryDir cache;
+};
+
+} // namespace
+
+TEST_F(NbpRates, TakesTheLastTableBeforeTheSaleDayAcrossWeekendsAndHolidays)
+{
+    const struct
+    {
+        const char *label;
+        QDate saleDay;
+        const char *table;
+        const char *mid;
+        QStringList asked;
+    } cases[] = {
+        // Monday: Sunday and Saturday have no table, Friday's is taken.
+        {"monday", QDate(2026, 1, 19), "011/A/NBP/2026", "4.2207",
+         {QStringLiteral("2026-01-18"), QStringLiteral("2026-01-17"), QStringLiteral("2026-01-16")}},
+        // The day after Epiphany (6 January, no table): the Monday before it.
+        {"after a holiday", QDate(2026, 1, 7), "002/A/NBP/2026", "4.2163",
+         {QStringLiteral("2026-01-06"), QStringLiteral("2026-01-05")}},
+        // A table of the sale day itself is not the one: the day before is.
+        {"sale on a table day", QDate(2026, 1, 17), "011/A/NBP/2026", "4.2207", {QStringLiteral("2026-01-16")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        nbp.asked.clear();
+        QTemporaryDir fresh; // no cache between the cases
+        ZTNbpExchangeRates rates(nbp.baseUrl(), fresh.path(), 3000);
+        Error error;
+        const std::optional<ZTNbpExchangeRates::Rate> rate = rates.rateBefore(QStringLiteral("eur"), c.saleDay, error);
+        ASSERT_TRUE(rate.has_value()) << error.message().toStdString();
+        EXPECT_EQ(rate->currency, QStringLiteral("EUR"));
+        EXPECT_EQ(rate->table, QString::fromLatin1(c.table));
+        EXPECT_EQ(rate->mid, Decimal::parse(QString::fromLatin1(c.mid)));
+        EXPECT_EQ(nbp.asked, c.asked);
+    }
+}
+
+TEST_F(NbpRates, AFoundTableIsKeptPerCurrencyAndDayAndNotAskedAgain)
+{
+    Error error;
+    ASSERT_TRUE(client().rateBefore(QStringLiteral("EUR"), QDate(2026, 1, 17), error).has_value());
+    EXPECT_TRUE(QFile::exists(QDir(cache.path()).filePath(QStringLiteral("EUR-2026-01-16.json"))));
+    nbp.asked.clear();
+    const std::optional<ZTNbpExchangeRates::Rate> again = client().rateBefore(QStringLiteral("EUR"), QDate(2026, 1, 17), error);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->mid, Decimal::parse(QStringLiteral("4.2207")));
+    EXPECT_TRUE(nbp.asked.isEmpty()) << nbp.asked.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(NbpRates, OfflineSaysSoAndLeavesTheRateToBeTyped)
+{
+    // A port nobody listens on: the lookup fails at once, and says the rate is to be typed.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ZTNbpExchangeRates rates(QStringLiteral("http://127.0.0.1:%1/api").arg(port), cache.path(), 3000);
+    Error error;
+    EXPECT_FALSE(rates.rateBefore(QStringLiteral("EUR"), QDate(2026, 1, 19), error).has_value());
+    EXPECT_TRUE(error.message().startsWith(QStringLiteral("Nie udało się pobrać kursu EUR z NBP"))) << error.message().toStdString();
+    EXPECT_TRUE(error.message().contains(QStringLiteral("Wpisz kurs, numer tabeli i jej datę ręcznie."))) << error.message().toStdString();
+
+    // No table in the days searched, and a currency that is none, are refused too.
+    Error none;
+    EXPECT_FALSE(client().rateBefore(QStringLiteral("EUR"), QDate(2025, 6, 1), none).has_value());
+    EXPECT_TRUE(none.message().contains(QStringLiteral("Wpisz kurs ręcznie"))) << none.message().toStdString();
+    Error pln;
+    EXPECT_FALSE(client().rateBefore(QStringLiteral("PLN"), QDate(2026, 1, 19), pln).has_value());
+    EXPECT_FALSE(pln.message().isEmpty());
+}
+
+TEST(NbpRateParsing, TheMidIsReadAsWrittenNotThroughADouble)
+{
+    const std::optional<ZTNbpExchangeRates::Rate> rate = ZTNbpExchangeRates::parseRate(
+        R"({"table":"A","currency":"dolar amerykański","code":"USD","rates":[{"no":"011/A/NBP/2026","effectiveDate":"2026-01-16","mid":3.6123}]})");
+    ASSERT_TRUE(rate.has_value());
+    EXPECT_EQ(rate->mid.toString(), QStringLiteral("3.6123"));
+    EXPECT_EQ(rate->date, QDate(2026, 1, 16));
+    EXPECT_FALSE(ZTNbpExchangeRates::parseRate(R"({"code":"USD","rates":[]})").has_value());
+}

@@ -1,0 +1,189 @@
+// The document's data for e-invoices and foreign currencies: the KSeF number's check, the VAT in
+// złoty, the split-payment proposal, the exemption basis, and a store of the previous model
+// version carried forward with every document.
+#include "DocumentTestSupport.h"
+
+#include "model/ZTStoreModel.h"
+#include "platform/SqliteDatabase.h"
+#include "platform/SqliteStore.h"
+
+namespace {
+
+class ZTDocumentKsef : public ZTDocumentTest
+{
+};
+
+} // namespace
+
+TEST(ZTKsefNumber, TheNumbersShapeDateAndCrc8AreChecked)
+{
+    const struct
+    {
+        const char *number;
+        bool valid;
+        const char16_t *message;
+    } cases[] = {
+        // The example of the official notes, and one with the CRC-8 of its own data.
+        {"5265877635-20250826-0100001AF629-AF", true, u""},
+        {"5260250274-20260216-0100001AF629-94", true, u""},
+        {"5265877635-20250826-0100001AF629-AE", false, u"Suma kontrolna numeru KSeF się nie zgadza (powinna być AF)."},
+        {"5265877635-20250826-0100001af629-AF", false, u"Numer KSeF ma postać"},
+        {"5265877635-20251326-0100001AF629-AF", false, u"Numer KSeF zawiera błędną datę 20251326."},
+        {"5265877635-20250826-0100001AF629", false, u"Numer KSeF musi mieć 35 znaków (ma 32)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.number);
+        QString message;
+        EXPECT_EQ(ZTDocument::checkKsefNumber(QString::fromLatin1(c.number), &message), c.valid);
+        if (c.valid)
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        else
+            EXPECT_TRUE(message.startsWith(QString::fromUtf16(c.message))) << message.toStdString();
+    }
+}
+
+TEST_F(ZTDocumentKsef, TheVatInZlotyIsEachRatesVatAtTheRateRoundedOnce)
+{
+    ZTDocument *document = draft(ZTDocument::kKindInvoice);
+    document->setCurrency(QStringLiteral("EUR"));
+    addLine(document, QStringLiteral("Consulting"), QStringLiteral("333.33"), QStringLiteral("23%"), QStringLiteral("3"));
+    EXPECT_TRUE(document->isInForeignCurrency());
+    EXPECT_FALSE(document->amountInPln(Decimal(230)).has_value()); // no rate yet
+    document->setExchangeRate(Decimal::parse(QStringLiteral("4.2207")));
+    EXPECT_EQ(*document->amountInPln(document->vatSummary().items().first().vatValue()), Decimal::parse(QStringLiteral("970.76")));
+    document->setCurrency(QStringLiteral("PLN"));
+    EXPECT_EQ(*document->amountInPln(Decimal::parse(QStringLiteral("12.345"))), Decimal::parse(QStringLiteral("12.35")));
+}
+
+TEST_F(ZTDocumentKsef, SplitPaymentIsProposedFrom15000ZlotyWithAnAnnex15Line)
+{
+    const struct
+    {
+        const char *label;
+        const char *net;     // one line at 23 %
+        bool annex15;
+        const char *currency;
+        const char *rate;
+        bool proposed;
+    } cases[] = {
+        {"a grosz under 15 000 zł gross", "12195.11", true, "PLN", nullptr, false}, // 14 999.99 zł
+        {"15 000.00 zł gross", "12195.12", true, "PLN", nullptr, true},
+        {"above, but no annex-15 goods", "20000", false, "PLN", nullptr, false},
+        {"in euro, over at the rate", "3000", true, "EUR", "4.2207", true},      // 3 690 EUR = 15 574 zł
+        {"in euro, under at the rate", "2500", true, "EUR", "4.2207", false},    // 3 075 EUR = 12 979 zł
+        {"in euro without a rate", "30000", true, "EUR", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ZTDocument *document = draft(ZTDocument::kKindInvoice);
+        document->setCurrency(QString::fromLatin1(c.currency));
+        if (c.rate)
+            document->setExchangeRate(Decimal::parse(QString::fromLatin1(c.rate)));
+        ZTDocumentItem *line = addLine(document, QStringLiteral("Telefon"), QString::fromLatin1(c.net));
+        line->setSplitPaymentGoods(c.annex15);
+        document->recalculateAllItems();
+        EXPECT_EQ(document->proposesSplitPayment(), c.proposed);
+        EXPECT_EQ(document->splitPayment(), c.proposed); // a draft takes the proposal
+    }
+}
+
+TEST_F(ZTDocumentKsef, TheExemptionBasisIsTheDocumentsOrElseTheLabelOfAnExemptLine)
+{
+    ZTDocument *document = draft(ZTDocument::kKindInvoice);
+    addLine(document, QStringLiteral("Książka"), QStringLiteral("10"), QStringLiteral("5%"));
+    EXPECT_FALSE(document->hasExemptItems());
+    ZTDocumentItem *exempt = addLine(document, QStringLiteral("Szkolenie"), QStringLiteral("100"), QStringLiteral("zw"));
+    EXPECT_TRUE(document->hasExemptItems());
+    EXPECT_EQ(document->effectiveVatExemptionBasis(), QString()); // the bare "zw" is no basis
+    exempt->setVatDescription(QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
+    EXPECT_EQ(document->effectiveVatExemptionBasis(), QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
+    document->setVatExemptionBasis(QStringLiteral("§ 3 ust. 1 pkt 1 rozporządzenia"));
+    EXPECT_EQ(document->effectiveVatExemptionBasis(), QStringLiteral("§ 3 ust. 1 pkt 1 rozporządzenia"));
+    // "np" and "oo" are no exemptions.
+    ZTDocument *other = draft(ZTDocument::kKindInvoice);
+    addLine(other, QStringLiteral("Usługa poza krajem"), QStringLiteral("100"), QStringLiteral("np"));
+    EXPECT_FALSE(other->hasExemptItems());
+}
+
+TEST_F(ZTDocumentKsef, ACorrectionKeepsTheCorrectedInvoicesRateAndAnnotations)
+{
+    ZTDocument *invoice = draft(ZTDocument::kKindInvoice);
+    invoice->setCurrency(QStringLiteral("EUR"));
+    invoice->setExchangeRate(Decimal::parse(QStringLiteral("4.2207")));
+    invoice->setExchangeRateTable(QStringLiteral("011/A/NBP/2026"));
+    invoice->setExchangeRateDate(QDateTime(QDate(2026, 1, 16), QTime(12, 0)));
+    invoice->setSplitPayment(true);
+    invoice->setVatExemptionBasis(QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
+    addLine(invoice, QStringLiteral("Usługa"), QStringLiteral("100"));
+    ASSERT_NE(issued(invoice, QStringLiteral("FV/1")), nullptr);
+    ZTDocument *correction = ZTDocument::newDraftForCorrectiveInvoiceOfDocument(invoice);
+    EXPECT_EQ(correction->exchangeRate(), invoice->exchangeRate());
+    EXPECT_EQ(correction->exchangeRateTable(), QStringLiteral("011/A/NBP/2026"));
+    EXPECT_EQ(correction->exchangeRateDate(), invoice->exchangeRateDate());
+    EXPECT_TRUE(correction->splitPayment());
+    EXPECT_EQ(correction->vatExemptionBasis(), QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
+}
+
+TEST_F(ZTDocumentKsef, AStoreOfThePreviousVersionOpensWithEveryDocumentAndItsExemptionBasis)
+{
+    ZTDocument *labelled = draft(ZTDocument::kKindInvoice);
+    ZTDocumentItem *line = addLine(labelled, QStringLiteral("Szkolenie"), QStringLiteral("100"), QStringLiteral("zw"));
+    line->setVatDescription(QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
+    ZTDocument *bare = draft(ZTDocument::kKindInvoice);
+    addLine(bare, QStringLiteral("Szkolenie"), QStringLiteral("100"), QStringLiteral("zw"));
+    ZTDocument *plain = draft(ZTDocument::kKindProForma);
+    addLine(plain, QStringLiteral("Usługa"), QStringLiteral("100"));
+    labelled->setDocumentID(QStringLiteral("A/1"));
+    bare->setDocumentID(QStringLiteral("B/1"));
+    plain->setDocumentID(QStringLiteral("C/1"));
+    save();
+    m_context.reset();
+
+    // The store as version 1 wrote it: without the new columns, and saying so.
+    {
+        SqliteDatabase db;
+        Error error;
+        ASSERT_TRUE(db.open(m_path, false, false, error)) << error.localizedDescription().toStdString();
+        // Dates are indexed (alone and with the entity); version 1 had neither the columns nor
+        // their indexes.
+        for (const char *column : {"exchangeRateDate", "ksefFileCreatedAt"}) {
+            for (;;) {
+                const QString index = db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
+                                                               "AND name LIKE ? LIMIT 1"),
+                                                QVariantList{QVariant(QStringLiteral("%") + QString::fromLatin1(column))}, error)
+                                          .toString();
+                if (index.isEmpty())
+                    break;
+                ASSERT_TRUE(db.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index), error));
+            }
+        }
+        for (const char *column : {"exchangeRate", "exchangeRateTable", "exchangeRateDate", "splitPayment",
+                                   "vatExemptionBasis", "ksefNumber", "ksefFileHash", "ksefFileCreatedAt"})
+            ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE \"Document\" DROP COLUMN \"%1\"").arg(QString::fromLatin1(column)), error))
+                << error.localizedDescription().toStdString();
+        ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE \"Product\" DROP COLUMN \"splitPaymentGoods\""), error));
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE _metadata SET value = '1' WHERE key = '%1'").arg(SqliteStore::kVersionKey), error));
+    }
+    Error error;
+    ASSERT_EQ(SqliteStore::readStoreModelVersion(m_path, error), 1);
+
+    StoreOpenOptions options;
+    options.migrationSteps = ztStoreMigrationSteps();
+    m_context = ManagedObjectContext::open(m_path, ztStoreModel(), options, error);
+    ASSERT_TRUE(m_context) << error.localizedDescription().toStdString();
+    EXPECT_EQ(SqliteStore::readStoreModelVersion(m_path, error), kZTStoreModelVersion);
+    QMap<QString, QString> bases;
+    for (ZTDocument *document : fetchAll<ZTDocument>(QStringLiteral("Document"))) {
+        bases.insert(document->documentID(), document->vatExemptionBasis());
+        EXPECT_FALSE(document->splitPayment());
+        EXPECT_TRUE(document->ksefNumber().isEmpty());
+        EXPECT_EQ(document->availableItems().size(), 1);
+    }
+    EXPECT_EQ(bases, (QMap<QString, QString>{{QStringLiteral("A/1"), QStringLiteral("art. 43 ust. 1 pkt 29 ustawy")},
+                                             {QStringLiteral("B/1"), QString()},
+                                             {QStringLiteral("C/1"), QString()}}));
+    // The new attributes are stored from now on.
+    ZTDocument *document = fetchAll<ZTDocument>(QStringLiteral("Document")).first();
+    document->setKsefNumber(QStringLiteral("5260250274-20260216-0100001AF629-94"));
+    save();
+}
