@@ -21,6 +21,19 @@ CliApplication::CliApplication(QStringList arguments) : m_arguments(std::move(ar
         m_arguments.removeFirst(); // the program's own name
 }
 
+namespace {
+CliApplication::HandOver &handOver()
+{
+    static CliApplication::HandOver handOver;
+    return handOver;
+}
+} // namespace
+
+void CliApplication::setHandOver(HandOver function)
+{
+    handOver() = std::move(function);
+}
+
 int CliApplication::usage(const QString &message, bool asHelp)
 {
     QString text;
@@ -48,7 +61,7 @@ int CliApplication::run()
             return 0;
         }
         if (option == QStringLiteral("--help"))
-            return usage({}, true);
+            return handOver() ? handOver()() : usage({}, true);
         if (option != QStringLiteral("--data-dir") && option != QStringLiteral("--config-dir")
             && option != QStringLiteral("--now"))
             return usage(QStringLiteral("unknown option %1").arg(option));
@@ -67,9 +80,11 @@ int CliApplication::run()
         }
     }
     if (args.isEmpty())
-        return usage(QStringLiteral("no command given"));
+        return handOver() ? handOver()() : usage(QStringLiteral("no command given"));
 
     const CliCommand *command = CliCommandRegistry::instance().find(args);
+    if (!command && handOver())
+        return handOver()();
     if (!command)
         return usage(QStringLiteral("unknown command %1").arg(args.join(QLatin1Char(' '))));
     const QStringList rest = args.mid(command->words.size());

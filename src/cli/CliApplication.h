@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // tolvana-cli: the headless face of the program. Global options come before the command:
 //   --data-dir DIR     the application folder (all companies' data)
 //   --config-dir DIR   the folder of the settings file
@@ -14,6 +16,12 @@ class CliApplication
 public:
     explicit CliApplication(QStringList arguments);
     int run();
+
+    // The commands that render live in a second program with the HTML engine, so that every
+    // other command starts without loading it. The first program hands a command it does not
+    // have (and the help, which lists them all) to whoever set this; its result is the exit code.
+    using HandOver = std::function<int()>;
+    static void setHandOver(HandOver handOver);
 
 private:
     int usage(const QString &message, bool asHelp = false);

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <functional>
+
 #include <memory>
 
 namespace {
@@ -99,10 +101,12 @@ bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
-CliResult pdf(const QStringList &args)
+// Reads the options, finds the document and opens it as the form would, then does the work.
+CliResult onDocument(const QStringList &args, bool writesPdf,
+                     const std::function<CliResult(ZTDocument *, const RenderOptions &)> &work)
 {
     RenderOptions options;
-    const QString fault = parseOptions(args, true, options);
+    const QString fault = parseOptions(args, writesPdf, options);
     if (!fault.isEmpty())
         return CliResult::badUsage(fault);
     return cliGuarded([&] {
@@ -110,6 +114,13 @@ CliResult pdf(const QStringList &args)
         ZTDocument *document = session.findDocument(options.ref, options.filter);
         if (const ZTActionOutcome opened = session.actions().openDraft(document); !opened.done())
             return CliResult::failed(opened.error);
+        return work(document, options);
+    });
+}
+
+CliResult pdf(const QStringList &args)
+{
+    return onDocument(args, true, [](ZTDocument *document, const RenderOptions &options) {
         if (options.settlements && !document->isMarginInvoice())
             throw CliInputError{QStringLiteral("Rozliczenie marży ma tylko faktura marża.")};
         QList<QByteArray> parts;
@@ -135,15 +146,7 @@ CliResult pdf(const QStringList &args)
 
 CliResult html(const QStringList &args)
 {
-    RenderOptions options;
-    const QString fault = parseOptions(args, false, options);
-    if (!fault.isEmpty())
-        return CliResult::badUsage(fault);
-    return cliGuarded([&] {
-        CliSession session;
-        ZTDocument *document = session.findDocument(options.ref, options.filter);
-        if (const ZTActionOutcome opened = session.actions().openDraft(document); !opened.done())
-            return CliResult::failed(opened.error);
+    return onDocument(args, false, [](ZTDocument *document, const RenderOptions &options) {
         QStringList pages;
         for (const auto &representation : representations(document, options))
             pages << ZTDocumentRendering::mergedHtml(*representation);

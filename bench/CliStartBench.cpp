@@ -1,0 +1,119 @@
+// How fast tolvana-cli starts for the commands that do not render, against a plain QtCore
+// program started the same way (fork, exec, wait) in the same run: `--version`, and
+// `document list` on a company with a few issued invoices. Each round's wall time is timed by
+// hand; the child's peak memory comes from the kernel's account of it.
+#include "support/CliBenchCompany.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+QString g_cli;
+QString g_bare;
+CliBenchCompany *g_company = nullptr;
+
+// Runs the program with its output thrown away; the wall time in seconds and the peak memory.
+struct Spawned
+{
+    double seconds = 0;
+    long maxRssKb = 0;
+    int status = -1;
+};
+
+Spawned spawnAndWait(const QString &program, const QStringList &args)
+{
+    QList<QByteArray> storage{QFile::encodeName(program)};
+    for (const QString &a : args)
+        storage << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Spawned result;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        struct rusage usage = {};
+        wait4(pid, &result.status, 0, &usage);
+        result.maxRssKb = usage.ru_maxrss;
+    }
+    result.seconds = double(timer.nsecsElapsed()) / 1e9;
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+void run(benchmark::State &state, const QString &program, const QStringList &args)
+{
+    long peak = 0;
+    for (auto _ : state) {
+        const Spawned s = spawnAndWait(program, args);
+        if (!WIFEXITED(s.status) || WEXITSTATUS(s.status) != 0) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+        state.SetIterationTime(s.seconds);
+        peak = std::max(peak, s.maxRssKb);
+    }
+    state.counters["peak_MB"] = double(peak) / 1024.0;
+}
+
+QStringList companyArgs(const QStringList &command)
+{
+    return QStringList{QStringLiteral("--data-dir"), g_company->dir.filePath(QStringLiteral("data")),
+                       QStringLiteral("--config-dir"), g_company->dir.filePath(QStringLiteral("config"))} +
+           command;
+}
+
+void BM_BareQtProgram(benchmark::State &state)
+{
+    run(state, g_bare, {});
+}
+
+void BM_CliVersion(benchmark::State &state)
+{
+    run(state, g_cli, {QStringLiteral("--version")});
+}
+
+void BM_CliDocumentList(benchmark::State &state)
+{
+    run(state, g_cli, companyArgs({QStringLiteral("document"), QStringLiteral("list")}));
+}
+
+BENCHMARK(BM_BareQtProgram)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliVersion)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliDocumentList)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    g_cli = benchCliPath(argv[0]);
+    g_bare = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().filePath(QStringLiteral("BareQtProgram"));
+    CliBenchCompany company(g_cli);
+    if (!company.issueInvoices(5)) {
+        std::fprintf(stderr, "making the company through the CLI failed\n");
+        return 1;
+    }
+    g_company = &company;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,40 @@
+// tolvana-cli without the HTML engine: every command that does not lay pages out runs here and
+// starts as fast as a plain Qt program; the others are handed to tolvana-cli-render beside it,
+// which runs the same command line.
+#include "CliApplication.h"
+
+#include "platform/ProcessSetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+char **g_argv = nullptr;
+
+int runRenderingProgram()
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvana-cli-render"));
+    const QByteArray path = QFile::encodeName(program);
+    std::fflush(stdout);
+    ::execv(path.constData(), g_argv);
+    std::fprintf(stderr, "tolvana-cli: nie można uruchomić %s: %s\n", path.constData(), std::strerror(errno));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    prepareProcessEnvironment();
+    g_argv = argv;
+    QCoreApplication app(argc, argv);
+    CliApplication::setHandOver(runRenderingProgram);
+    return CliApplication(app.arguments()).run();
+}
