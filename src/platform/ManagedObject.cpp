@@ -47,29 +47,23 @@ QVariant ManagedObject::value(const QString &key) const
 
 void ManagedObject::decodeStored(const QString &key) const
 {
-    const auto it = m_values.constFind(key);
-    if (it == m_values.constEnd())
+    const ValueSlots *table = m_values.slotTable();
+    const int slot = m_values.slotOf(key);
+    if (slot < 0 || table->storedType[size_t(slot)] == 0)
         return;
-    const int stored = it->typeId();
-    if (stored != QMetaType::LongLong && stored != QMetaType::QString)
-        return;
-    const AttributeDescription *attribute = m_entity->attribute(key);
-    if (!attribute || !((attribute->type == AttributeType::Date && stored == QMetaType::LongLong) ||
-                        (attribute->type == AttributeType::Decimal && stored == QMetaType::QString)))
-        return;
-    const QVariant raw = *it;
-    const QVariant decoded = AttributeValue::fromStorage(attribute->type, raw);
+    const int stored = table->storedType[size_t(slot)];
+    const AttributeType type = stored == QMetaType::LongLong ? AttributeType::Date : AttributeType::Decimal;
     // The saved state holds the same stored value until a change: both are decoded alike, so
     // that decoding is never taken for a change.
-    for (QHash<QString, QVariant> *values : {&m_values, &m_committed}) {
-        const auto at = values->constFind(key);
-        if (at == values->constEnd() || at->typeId() != stored || *at != raw)
-            continue;
-        if (decoded.isValid())
-            values->insert(key, decoded);
-        else
-            values->remove(key);
+    const QVariant raw = m_values.at(slot);
+    QVariant decoded;
+    if (raw.typeId() == stored) {
+        decoded = AttributeValue::fromStorage(type, raw);
+        m_values.set(slot, decoded);
     }
+    const QVariant &saved = m_committed.at(slot);
+    if (saved.typeId() == stored)
+        m_committed.set(slot, raw.typeId() == stored && saved == raw ? decoded : AttributeValue::fromStorage(type, saved));
 }
 
 QVariant ManagedObject::primitiveValue(const QString &key) const
@@ -103,13 +97,10 @@ void ManagedObject::setPrimitiveValue(const QString &key, const QVariant &newVal
 void ManagedObject::setValueSilently(const QString &key, const QVariant &newValue)
 {
     decodeStored(key);
-    const auto it = m_values.constFind(key);
-    if (it != m_values.constEnd() && *it == newValue && it->isValid() == newValue.isValid())
+    const QVariant &current = m_values.value(key);
+    if (current.isValid() == newValue.isValid() && (!current.isValid() || current == newValue))
         return;
-    if (newValue.isValid())
-        m_values.insert(key, newValue);
-    else
-        m_values.remove(key);
+    m_values.insert(key, newValue);
     if (m_context)
         m_context->objectDidChange(this);
 }
@@ -314,26 +305,23 @@ QVariantList ManagedObject::distinctValuesOf(const QString &relationship, const 
 QVariantMap ManagedObject::changedValues() const
 {
     QVariantMap changes;
-    for (auto it = m_values.constBegin(); it != m_values.constEnd(); ++it) {
-        if (m_inserted || it.value() != m_committed.value(it.key()))
-            changes.insert(it.key(), it.value());
-    }
-    if (!m_inserted) {
-        for (auto it = m_committed.constBegin(); it != m_committed.constEnd(); ++it) {
-            if (!m_values.contains(it.key()))
-                changes.insert(it.key(), QVariant());
-        }
+    for (int slot = 0; slot < m_values.size(); ++slot) {
+        const QVariant &now = m_values.at(slot);
+        const QVariant &saved = m_committed.at(slot);
+        if (m_inserted ? now.isValid() : (now.isValid() != saved.isValid() || (now.isValid() && now != saved)))
+            changes.insert(m_values.keyAt(slot), now);
     }
     return changes;
 }
 
 QVariantMap ManagedObject::committedValues() const
 {
-    for (const QString &key : m_committed.keys())
-        decodeStored(key);
     QVariantMap values;
-    for (auto it = m_committed.constBegin(); it != m_committed.constEnd(); ++it)
-        values.insert(it.key(), it.value());
+    for (int slot = 0; slot < m_committed.size(); ++slot) {
+        decodeStored(m_committed.keyAt(slot));
+        if (m_committed.at(slot).isValid())
+            values.insert(m_committed.keyAt(slot), m_committed.at(slot));
+    }
     return values;
 }
 

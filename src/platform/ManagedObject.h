@@ -113,8 +113,8 @@ private:
     ManagedObjectID m_objectID;
     bool m_inserted = false;
     bool m_deleted = false;
-    mutable QHash<QString, QVariant> m_values;    // attributes and to-one keys
-    mutable QHash<QString, QVariant> m_committed; // the same as last saved
+    mutable ValueMap m_values;    // attributes and to-one keys
+    mutable ValueMap m_committed; // the same as last saved
     mutable QHash<QString, QSet<ManagedObject *>> m_sets; // loaded to-many sets
     std::shared_ptr<ObserverRegistry<ManagedObject &, const QString &>> m_observers;
 };

@@ -77,6 +77,8 @@ ManagedObject *ManagedObjectContext::insertNewObject(const QString &entityName)
     raw->m_entity = entity;
     raw->m_objectID = ManagedObjectID(storeUUID(), root->name(), key);
     raw->m_inserted = true;
+    raw->m_values = ValueMap(&entity->valueSlots());
+    raw->m_committed = ValueMap(&entity->valueSlots());
     for (const AttributeDescription &a : entity->attributes()) {
         const std::optional<QVariant> value = AttributeValue::canonical(a.type, a.defaultValue);
         if (value && value->isValid())
@@ -120,11 +122,8 @@ ManagedObject *ManagedObjectContext::registerRow(const StoredRow &row)
     ManagedObject *raw = object.get();
     raw->m_entity = entity;
     raw->m_objectID = ManagedObjectID(storeUUID(), key.first->name(), row.primaryKey);
-    // Rows carry only the values they have; both maps share the row's data until a change.
-    // Removing from a shared map copies it, so it is done only when there is something to remove.
+    // Both maps share the row's values until a change.
     raw->m_values = row.values;
-    if (std::any_of(row.values.cbegin(), row.values.cend(), [](const QVariant &v) { return !v.isValid(); }))
-        raw->m_values.removeIf([](const auto &entry) { return !entry.value().isValid(); });
     raw->m_committed = raw->m_values;
     m_objects.emplace(key, std::move(object));
     raw->m_context = this;
@@ -458,7 +457,7 @@ bool ManagedObjectContext::save(Error &error)
                 return false;
         }
         for (ManagedObject *o : inserted) {
-            if (!m_store->insertRow(o->entity(), o->primaryKey(), o->m_values, error))
+            if (!m_store->insertRow(o->entity(), o->primaryKey(), o->m_values.toHash(), error))
                 return false;
         }
         for (ManagedObject *o : updated) {

@@ -34,6 +34,10 @@ public:
     int columnCount() const;
     QString columnName(int column) const;
     QVariant column(int column) const; // qlonglong, double, QString or null QVariant
+    // The same, read as the caller needs it, without a QVariant in between.
+    bool columnIsNull(int column) const;
+    qint64 columnInt64(int column) const;
+    QString columnText(int column) const;
 
 private:
     sqlite3 *m_db = nullptr;

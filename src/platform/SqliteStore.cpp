@@ -270,6 +270,7 @@ namespace {
 struct PropertyColumn
 {
     QString key;
+    int slot; // in the entity's value slots
     int column;
     std::optional<AttributeType> type; // empty for a to-one link, stored as a primary key
 };
@@ -277,15 +278,16 @@ struct PropertyColumn
 QList<PropertyColumn> propertyColumns(const EntityDescription &entity, const QHash<QString, int> &columnIndex)
 {
     QList<PropertyColumn> columns;
+    const ValueSlots &table = entity.valueSlots();
     for (const AttributeDescription &a : entity.attributes()) {
         const auto it = columnIndex.constFind(a.name);
         if (it != columnIndex.constEnd())
-            columns.append({a.name, *it, a.type});
+            columns.append({a.name, table.slotOf(a.name), *it, a.type});
     }
     for (const RelationshipDescription &r : entity.toOneRelationships()) {
         const auto it = columnIndex.constFind(r.columnName());
         if (it != columnIndex.constEnd())
-            columns.append({r.name, *it, std::nullopt});
+            columns.append({r.name, table.slotOf(r.name), *it, std::nullopt});
     }
     return columns;
 }
@@ -322,23 +324,21 @@ bool SqliteStore::queryRows(const QString &sql, const QVariantList &bindings, QL
             ZTLOG(QStringLiteral("row %1 of unknown entity %2 skipped").arg(row.primaryKey).arg(row.entity));
             continue;
         }
+        row.values = ValueMap(&known->first->valueSlots());
         for (const PropertyColumn &property : known->second) {
-            // Empty columns are left out: an object holds only the values it has.
-            const QVariant stored = statement.column(property.column);
-            if (!stored.isValid())
+            // Empty columns stay empty slots. Dates and decimals stay as stored (milliseconds,
+            // text) until an object reads them.
+            if (statement.columnIsNull(property.column))
                 continue;
-            // Dates and decimals stay as stored until an object reads them.
             QVariant value;
-            if (!property.type)
-                value = QVariant(stored.toLongLong());
-            else if (*property.type == AttributeType::Date)
-                value = QVariant(stored.toLongLong());
-            else if (*property.type == AttributeType::Decimal)
-                value = QVariant(stored.toString());
+            if (!property.type || *property.type == AttributeType::Date || *property.type == AttributeType::Integer)
+                value = QVariant(qlonglong(statement.columnInt64(property.column)));
+            else if (*property.type == AttributeType::Decimal || *property.type == AttributeType::String)
+                value = QVariant(statement.columnText(property.column));
             else
-                value = AttributeValue::fromStorage(*property.type, stored);
+                value = AttributeValue::fromStorage(*property.type, statement.column(property.column));
             if (value.isValid())
-                row.values.insert(property.key, std::move(value));
+                row.values.set(property.slot, std::move(value));
         }
         rows.append(std::move(row));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueMap.h"
+
 #include "Error.h"
 #include "SqliteDatabase.h"
 #include "StoreModel.h"
@@ -33,7 +35,7 @@ struct StoredRow
 {
     QString entity;
     qint64 primaryKey = 0;
-    QHash<QString, QVariant> values;
+    ValueMap values;
 };
 
 // The SQLite file of one store: opening, validation, migration, metadata, and reading and writing

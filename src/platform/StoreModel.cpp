@@ -98,6 +98,27 @@ QList<RelationshipDescription> EntityDescription::toOneRelationships() const
     return list;
 }
 
+const ValueSlots &EntityDescription::valueSlots() const
+{
+    if (!m_valueSlots) {
+        auto table = std::make_shared<ValueSlots>();
+        for (const AttributeDescription &a : attributes()) {
+            table->keys.append(a.name);
+            table->storedType.push_back(a.type == AttributeType::Date      ? int(QMetaType::LongLong)
+                                        : a.type == AttributeType::Decimal ? int(QMetaType::QString)
+                                                                            : 0);
+        }
+        for (const RelationshipDescription &r : toOneRelationships()) {
+            table->keys.append(r.name);
+            table->storedType.push_back(0);
+        }
+        for (int i = 0; i < table->keys.size(); ++i)
+            table->index.insert(table->keys.at(i), i);
+        m_valueSlots = std::move(table);
+    }
+    return *m_valueSlots;
+}
+
 const EntityDescription *EntityDescription::destination(const RelationshipDescription &relationship) const
 {
     return m_model->entity(relationship.destination);

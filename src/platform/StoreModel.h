@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ValueMap.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -77,6 +79,10 @@ public:
 
     const StoreModel &model() const { return *m_model; }
 
+    // Where each stored value of the entity's objects stands (made on first use, once the model
+    // is complete).
+    const ValueSlots &valueSlots() const;
+
 private:
     friend class StoreModel;
     StoreModel *m_model;
@@ -86,6 +92,7 @@ private:
     QList<AttributeDescription> m_attributes;
     QList<RelationshipDescription> m_relationships;
     QList<QStringList> m_indexes;
+    mutable std::shared_ptr<ValueSlots> m_valueSlots;
 };
 
 // The description of every stored entity, with a version number recorded in each store.
