@@ -312,8 +312,8 @@ bool SqliteStore::queryRows(const QString &sql, const QVariantList &bindings, QL
             entityColumn = columnIndex.value(QStringLiteral("_entity"));
         }
         StoredRow row;
-        row.primaryKey = statement.column(keyColumn).toLongLong();
-        row.entity = statement.column(entityColumn).toString();
+        row.primaryKey = statement.columnInt64(keyColumn);
+        row.entity = statement.columnText(entityColumn);
         auto known = entities.constFind(row.entity);
         if (known == entities.constEnd()) {
             const EntityDescription *entity = m_model->entity(row.entity);
@@ -338,7 +338,7 @@ bool SqliteStore::queryRows(const QString &sql, const QVariantList &bindings, QL
             else
                 value = AttributeValue::fromStorage(*property.type, statement.column(property.column));
             if (value.isValid())
-                row.values.set(property.slot, std::move(value));
+                row.values.fill(property.slot, std::move(value));
         }
         rows.append(std::move(row));
     }

@@ -41,6 +41,8 @@ public:
     bool contains(const QString &key) const { return value(key).isValid(); }
 
     void set(int slot, QVariant value);
+    // Fills a slot of a map nobody shares yet (one just made for a row being read).
+    void fill(int slot, QVariant value) { (*m_values)[size_t(slot)] = std::move(value); }
     void insert(const QString &key, const QVariant &value);
     void remove(const QString &key) { insert(key, QVariant()); }
 
