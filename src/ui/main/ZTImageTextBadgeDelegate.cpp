@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+#include <QWidget>
 
 namespace {
 
@@ -130,7 +131,8 @@ void ZTImageTextBadgeDelegate::paintBadge(QPainter *painter, const QStyleOptionV
                                           qsizetype count) const
 {
     const bool selected = option.state & QStyle::State_Selected;
-    const bool windowVisible = option.state & QStyle::State_Active;
+    const QWidget *window = option.widget ? option.widget->window() : nullptr;
+    const bool windowVisible = window && window->isVisible() && !window->isMinimized();
     QColor pillColor;
     QColor countColor = Qt::white;
     if (selected) {

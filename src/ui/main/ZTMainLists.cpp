@@ -93,7 +93,13 @@ QString DocumentListViewController::statusLineForItems() const
     const QString count = QStringLiteral("%1 %2").arg(listed).arg(
         polishNumeralDeclination(listed, QStringLiteral("dokument"), QStringLiteral("dokumenty"), QStringLiteral("dokumentów")));
     const int selected = selectedCount();
-    return selected == 0 ? count : QStringLiteral("Zaznaczono %1 z %2").arg(selected).arg(count);
+    if (selected == 0)
+        return count;
+    // "z" takes the genitive: "z 1 dokumentu", "z 3 dokumentów".
+    return QStringLiteral("Zaznaczono %1 z %2 %3")
+        .arg(selected)
+        .arg(listed)
+        .arg(listed == 1 ? QStringLiteral("dokumentu") : QStringLiteral("dokumentów"));
 }
 
 // ---------------------------------------------------------------- customers

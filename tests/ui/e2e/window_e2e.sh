@@ -94,11 +94,18 @@ done
 SHOWN=$(grep "showing document $LINKED" "$OUT/tolvana.log") || fail "the first program did not show $LINKED"
 echo "$SHOWN"
 [[ "$SHOWN" == *"in folder Czerwiec $((year - 1))"* ]] || fail "the document's folder is not June $((year - 1))"
-# The main window with the document's folder and row chosen, then the screen with its preview
-# (laid out by the web engine) over it.
-import -window "$(xdotool search --onlyvisible --name '^Tolvana — ' | head -1)" "$OUT/linked.png"
-sleep 8
-import -window root "$OUT/preview.png"
+# The preview (laid out by the web engine) opens over the main window; there is no window
+# manager, so it is moved aside for the picture of the document's folder and row.
+for _ in $(seq 1 150); do
+  PREVIEW=$(xdotool search --onlyvisible --name "^Podgląd dokumentu $LINKED" | head -1) && [[ -n "$PREVIEW" ]] && break
+  sleep 0.1
+done
+[[ -n "${PREVIEW:-}" ]] || fail "no preview of $LINKED"
+sleep 2
+import -window "$PREVIEW" "$OUT/preview.png"
+xdotool windowmove "$PREVIEW" 1150 0
+sleep 0.5
+import -window root "$OUT/linked.png"
 kill $FIRST
 wait $FIRST 2>/dev/null || true
 trap - EXIT

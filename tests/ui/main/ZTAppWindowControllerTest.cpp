@@ -214,7 +214,7 @@ TEST_F(ZTAppWindowControllerTest, CommandsAreEnabledByWhatIsSelected)
     EXPECT_EQ(w.documentList()->actionButtonImage(), QStringLiteral("ToolbarActionFew"));
     choose(w.documentList(), {invoice, proforma, paid});
     EXPECT_EQ(w.documentList()->actionButtonImage(), QStringLiteral("ToolbarActionAll"));
-    EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("Zaznaczono 3 z 3 dokumenty"));
+    EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("Zaznaczono 3 z 3 dokumentów"));
 
     // In the customer list no document command applies.
     w.sidebar()->selectPath({w.sidebar()->model()->rowCount() - 1, 0});
