@@ -709,6 +709,16 @@ DocumentListViewController *ZTAppWindowController::documentListForProformaCondit
     return m_customerDocumentList.get();
 }
 
+QWidget *ZTAppWindowController::contentPaintTarget() const
+{
+    const MainViewController *list = visibleList();
+    if (!list)
+        return m_contentPane->currentWidget();
+    if (list->tableView()->model()->rowCount() > 0)
+        return list->tableView()->viewport();
+    return list->view()->findChild<QLabel *>(QStringLiteral("oEmptyLabel"));
+}
+
 MainViewController *ZTAppWindowController::visibleList() const
 {
     switch (m_content) {

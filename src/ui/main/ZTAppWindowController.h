@@ -74,6 +74,8 @@ public:
     ZTDocument *formDocument() const { return m_formDocument; }
     QLabel *statusLabel() const { return m_statusLabel; }
     Content content() const { return m_content; }
+    // The widget that shows the content pane's first rows (or its empty state) once painted.
+    QWidget *contentPaintTarget() const;
     // The sheet or question open on the window, if any.
     QDialog *documentTypeSheet() const { return m_typeSheet; }
     QDialog *conversionWarningSheet() const { return m_conversionSheet; }

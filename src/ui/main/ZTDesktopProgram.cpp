@@ -226,12 +226,7 @@ void ZTDesktopProgram::openWindow()
     sendLauncherCount(m_overdueCount);
 
     // What the first list shows: its rows, or the words of an empty folder.
-    QWidget *firstList = m_window->window()->centralWidget();
-    if (DocumentListViewController *list = m_window->documentList()) {
-        firstList = list->tableView()->model()->rowCount() > 0
-                        ? list->tableView()->viewport()
-                        : static_cast<QWidget *>(list->view()->findChild<QLabel *>(QStringLiteral("oEmptyLabel")));
-    }
+    QWidget *firstList = m_window->contentPaintTarget();
     new FirstPaintWatcher(firstList, [this] {
         logWindowState();
         emit windowShown();
