@@ -326,6 +326,37 @@ QStringList ZTAppController::knownCompanyNips() const
     return nips;
 }
 
+bool ZTAppController::switchToCompany(const QString &nip, Error &error)
+{
+    if (!isKnownCompany(nip)) {
+        error = Error::withMessage(Error::applicationDomain(), 13,
+                                   QStringLiteral("Nie ma firmy o numerze NIP %1.").arg(nip));
+        return false;
+    }
+    if (nip == m_currentNip && m_coreData)
+        return true;
+    if (m_coreData && m_coreData->managedObjectContext() && m_coreData->managedObjectContext()->hasChanges() &&
+        !saveCoreDataContext(false, false, true, &error))
+        return false;
+    closeStore();
+    establishActiveCompany(nip);
+    startMainWindow();
+    return true;
+}
+
+void ZTAppController::closeStore()
+{
+    m_overdueTimer.stop();
+    // The managers ask for the context anew on every query; none may outlive the store.
+    m_documentManager.reset();
+    m_customerManager.reset();
+    m_purchaserManager.reset();
+    m_productManager.reset();
+    m_sellerTemplateManager.reset();
+    m_coreData.reset();
+    m_overdueCountPosted = false;
+}
+
 bool ZTAppController::isKnownCompany(const QString &nip) const
 {
     return !nip.isEmpty() && knownCompanyNips().contains(nip);

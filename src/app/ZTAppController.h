@@ -82,6 +82,10 @@ public:
     // (a company seen for the first time inherits the current settings when none was active,
     // else starts from factory settings). An empty NIP selects no company.
     void establishActiveCompany(const QString &nip);
+    // Closes the active company's store (committing it first) and opens the other company's:
+    // its settings become the current ones, its store is opened and the start's repairs run.
+    // False, with nothing changed, when the NIP is unknown or the commit fails.
+    bool switchToCompany(const QString &nip, Error &error);
     // Every NIP with saved settings or a data folder holding a store, sorted.
     QStringList knownCompanyNips() const;
     bool isKnownCompany(const QString &nip) const;
@@ -156,6 +160,7 @@ public:
 
 private:
     ZTEntityManager::ContextProvider contextProvider();
+    void closeStore();
 
     void updateLaunchCounter();
     void moveOlderSellerNip();

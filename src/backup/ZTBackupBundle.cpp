@@ -1,6 +1,7 @@
 #include "ZTBackupBundle.h"
 
 #include "app/ZTAppController.h"
+#include "app/ZTCompanyLock.h"
 #include "app/ZTCoreDataBootstrapper.h"
 #include "app/ZTDefaultsManager.h"
 #include "platform/AppPaths.h"
@@ -58,12 +59,13 @@ Error fileError(const QString &what, const QString &path)
     return posixError(code, QStringLiteral("%1: %2 (%3)").arg(what, path, QString::fromLocal8Bit(std::strerror(code))), path);
 }
 
-// Earlier backups kept inside the data folder are never copied into a new one.
+// Earlier backups kept inside the data folder are never copied into a new one, nor the running
+// window program's hold on the folder.
 bool isExcludedFromBackup(const QString &relativePath)
 {
     static const QRegularExpression backupItem(QStringLiteral("/Backup."),
                                                QRegularExpression::CaseInsensitiveOption);
-    return backupItem.match(relativePath).hasMatch();
+    return backupItem.match(relativePath).hasMatch() || relativePath == QLatin1Char('/') + ZTCompanyLock::kLockFileName;
 }
 
 // The store's own companions: the copy of the store is complete without them, and a stale log

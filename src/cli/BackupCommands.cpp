@@ -3,6 +3,7 @@
 #include "CliCommand.h"
 
 #include "app/ZTAppController.h"
+#include "app/ZTCompanyLock.h"
 #include "backup/ZTBackupBundle.h"
 #include "backup/ZTBackupController.h"
 
@@ -32,6 +33,17 @@ void keepFirstError(ZTAppController &app, Error &firstError)
     });
 }
 
+// The window program holds the folder of the company it has open: a backup would copy data it
+// is changing, a restore would swap it under it.
+Error heldCompany(ZTBackupController &controller)
+{
+    for (const QString &nip : controller.companiesInOrder()) {
+        if (Error held = ZTCompanyLock::refusalFor(nip, ZTAppController::applicationSupportFolderForNip(nip)))
+            return held;
+    }
+    return {};
+}
+
 CliResult backup(const QStringList &args)
 {
     if (args.size() != 2 || args.first() != QStringLiteral("--to"))
@@ -41,6 +53,8 @@ CliResult backup(const QStringList &args)
     Error firstError;
     keepFirstError(app, firstError);
     ZTBackupController controller(app);
+    if (Error held = heldCompany(controller))
+        return CliResult::failed(held);
     QJsonArray bundles;
     for (const QString &nip : controller.companiesInOrder()) {
         QString path;
@@ -75,6 +89,8 @@ CliResult restore(const QStringList &args)
     Error firstError;
     keepFirstError(app, firstError);
     ZTBackupController controller(app);
+    if (Error held = heldCompany(controller))
+        return CliResult::failed(held);
     ZTBackupBundle bundle(app, path);
     QString reason;
     // Checked before anything is written, the safety backup included.

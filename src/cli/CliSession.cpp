@@ -2,6 +2,7 @@
 
 #include "CliCalendar.h"
 
+#include "app/ZTCompanyLock.h"
 #include "integrations/ZTCalendarDueDateEvents.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentManager.h"
@@ -21,6 +22,10 @@ CliSession::CliSession()
     // No dialogues here: a store that does not open is refused below, and a failed save is
     // answered by the save itself.
     m_controller.setErrorPresenter([](const Error &) {});
+    // The window program has the company open: its data is not changed under it.
+    if (const Error held = ZTCompanyLock::refusalFor(m_controller.currentNip(),
+                                                     m_controller.applicationSupportFolderForCurrentNip()))
+        throw CliInputError{held.localizedDescription()};
     m_controller.start();
     m_context = m_controller.managedObjectContext();
     if (!m_context)

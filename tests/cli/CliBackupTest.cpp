@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QLockFile>
 
 namespace {
 
@@ -92,3 +94,40 @@ TEST_F(CliBackupTest, DamagedBundleIsReportedAndNeverRestored)
 }
 
 } // namespace
+
+TEST_F(CliBackupTest, ACompanyHeldByTheWindowProgramIsNeitherBackedUpRestoredNorChanged)
+{
+    const QString nip = QStringLiteral("5260250274");
+    ASSERT_EQ(cli({QStringLiteral("company"), QStringLiteral("add"), nip}).exitCode, 0);
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const CliRun backup = cli({QStringLiteral("backup"), QStringLiteral("--to"), out});
+    ASSERT_EQ(backup.exitCode, 0);
+    const QString bundle = backup.object()[QStringLiteral("bundles")].toArray().at(0).toString();
+    const QString later = dir.filePath(QStringLiteral("later"));
+    const QList<QStringList> commands = {
+        {QStringLiteral("backup"), QStringLiteral("--to"), later},
+        {QStringLiteral("restore"), bundle},
+        {QStringLiteral("document"), QStringLiteral("list")},
+    };
+    {
+        // As the window program holds the folder of the company it shows (this process stands in).
+        QLockFile held(dataDir() + QLatin1Char('/') + nip + QStringLiteral("/Tolvana.lock"));
+        held.setStaleLockTime(0);
+        ASSERT_TRUE(held.tryLock(0));
+        for (const QStringList &command : commands) {
+            SCOPED_TRACE(command.join(QLatin1Char(' ')).toStdString());
+            const CliRun run = cli(command);
+            EXPECT_NE(run.exitCode, 0);
+            EXPECT_TRUE(run.firstMessage().startsWith(QStringLiteral("Dane firmy 5260250274 są otwarte w programie Tolvana")))
+                << run.out.toStdString() << run.err.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(later));
+        EXPECT_FALSE(QFileInfo::exists(tmp + QStringLiteral("/tolvana-restore-from.tmp")));
+    }
+    // Once the program has let go, the same commands run.
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.join(QLatin1Char(' ')).toStdString());
+        const CliRun run = cli(command);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    }
+}

@@ -1,0 +1,839 @@
+#include "ZTAppWindowController.h"
+
+#include "ZTDocumentOutputViews.h"
+#include "ZTDocumentTypeSheet.h"
+#include "ZTFolderSidebarViewController.h"
+#include "ZTMainLists.h"
+
+#include "app/ZTAppController.h"
+#include "app/ZTNotificationNames.h"
+#include "app/ZTNotificationObjects.h"
+#include "model/ZTCustomer.h"
+#include "model/ZTDocument.h"
+#include "model/ZTProduct.h"
+#include "model/ZTPurchaser.h"
+#include "platform/SettingsStore.h"
+#include "platform/ZTLog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+const QString ZTAppWindowController::kDontShowProformaWarningKey =
+    QStringLiteral("ZTDontShowProformaToAdvanceWarningSheet");
+
+void ZTMainWindow::closeEvent(QCloseEvent *event)
+{
+    emit closing();
+    QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+// The form's place in the content pane: what the document is, until the form of its own
+// issue takes the place.
+QWidget *documentSummaryView(ZTDocument *document)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("DocumentFormView"));
+    auto *title = new QLabel(view);
+    title->setObjectName(QStringLiteral("oFormTitle"));
+    QFont big = title->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    title->setFont(big);
+    const QString number = document->documentID().isEmpty() ? QStringLiteral("bez numeru") : document->documentID();
+    title->setText(QStringLiteral("%1 %2").arg(document->titelizeDocumentKind(), number));
+    auto *state = new QLabel(view);
+    state->setObjectName(QStringLiteral("oFormState"));
+    const QString purchaser = document->purchaser() ? document->purchaser()->name() : QString();
+    state->setText(QStringLiteral("%1%2")
+                       .arg(document->isDraft() ? QStringLiteral("Szkic dokumentu") : QStringLiteral("Dokument wystawiony"),
+                            purchaser.isEmpty() ? QString() : QStringLiteral(" dla: %1").arg(purchaser)));
+    auto *note = new QLabel(QStringLiteral("Formularz edycji dokumentu nie jest jeszcze dostępny w oknie programu. "
+                                           "Dokument można zmienić poleceniem „tolvana-cli document set”, a wystawić "
+                                           "poleceniem „tolvana-cli document issue”."),
+                            view);
+    note->setWordWrap(true);
+    note->setEnabled(false);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(title);
+    layout->addWidget(state);
+    layout->addSpacing(12);
+    layout->addWidget(note);
+    layout->addStretch(1);
+    view->setFocusPolicy(Qt::StrongFocus);
+    return view;
+}
+
+} // namespace
+
+ZTAppWindowController::ZTAppWindowController(ZTAppController &app, ZTDocumentActions &actions, QObject *parent)
+    : QObject(parent), m_app(app), m_actions(actions)
+{
+    m_window = new ZTMainWindow;
+    m_window->setObjectName(QStringLiteral("MainWindow"));
+    m_window->setWindowTitle(QStringLiteral("Tolvana"));
+    m_window->resize(1100, 700);
+    connect(m_window, &ZTMainWindow::closing, this, [this] {
+        for (ScopedObserver &observer : m_observers)
+            observer.reset();
+        m_observers.clear();
+        m_observersAttached = false;
+        if (m_outputViews && m_outputViews->previewWindow())
+            m_outputViews->previewWindow()->close();
+    });
+
+    m_split = new QSplitter(Qt::Horizontal, m_window);
+    m_split->setObjectName(QStringLiteral("oSplitView"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setHandleWidth(1);
+
+    m_sidebar = std::make_unique<ZTFolderSidebarViewController>(*m_app.managedObjectContext(), m_app.documentManager(),
+                                                               m_app.settings());
+    QWidget *outline = m_sidebar->outlineView();
+    // The divider stays within 300 points of the left edge; the sidebar keeps its width.
+    outline->setMaximumWidth(kSidebarMaximumWidth);
+    m_split->addWidget(outline);
+    m_contentPane = new QStackedWidget(m_split);
+    m_contentPane->setObjectName(QStringLiteral("oContentPane"));
+    m_split->addWidget(m_contentPane);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({230, 870});
+    // The sidebar's maximum width keeps a dragged divider within reach; a divider set beyond it
+    // by other means is brought back.
+    connect(m_split, &QSplitter::splitterMoved, this, [this](int position) {
+        if (position > kSidebarMaximumWidth) {
+            const int total = m_split->width() - m_split->handleWidth();
+            m_split->setSizes({kSidebarMaximumWidth, total - kSidebarMaximumWidth});
+        }
+    });
+    m_window->setCentralWidget(m_split);
+
+    m_statusLabel = new QLabel(m_window);
+    m_statusLabel->setObjectName(QStringLiteral("oStatusLabel"));
+    auto *bar = new QStatusBar(m_window);
+    bar->setObjectName(QStringLiteral("oStatusBar"));
+    bar->setFixedHeight(kStatusBarHeight);
+    bar->setSizeGripEnabled(false);
+    bar->addWidget(m_statusLabel, 1);
+    m_window->setStatusBar(bar);
+
+    showDocumentList();
+    setupWindowController();
+}
+
+ZTAppWindowController::~ZTAppWindowController()
+{
+    m_observers.clear();
+    m_outputViews.reset();
+    // The lists' views live in the window; their controllers delete them first.
+    m_documentList.reset();
+    m_customerDocumentList.reset();
+    m_customerList.reset();
+    m_productList.reset();
+    m_sidebar.reset();
+    delete m_window;
+}
+
+// ---------------------------------------------------------------- set-up and teardown
+
+void ZTAppWindowController::setupWindowController()
+{
+    if (!m_observersAttached) {
+        registerObservers();
+        m_observersAttached = true;
+    }
+    m_sidebar->restoreSelectedState();
+}
+
+void ZTAppWindowController::registerObservers()
+{
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    const auto observe = [&](const QString &name, NotificationCenter::Handler handler) {
+        m_observers.emplace_back(center, name, [handler = std::move(handler)](const Notification &n) {
+            ztRunGuarded([&] { handler(n); });
+        });
+    };
+    using namespace ZTNotificationObject;
+    observe(ZTNotification::sidebarChangedSelection,
+            [this](const Notification &n) { dispatchSidebarSelection(pointer<ZTTreeNode>(n.object)); });
+    observe(ZTNotification::switchToDocumentListForCustomer, [this](const Notification &n) {
+        if (auto *customer = pointer<ZTCustomer>(n.object))
+            showAccessoryDocumentListForCustomer(customer);
+    });
+    observe(ZTNotification::switchToNewDocumentForm, [this](const Notification &) { showDocumentTypeSheet(); });
+    observe(ZTNotification::switchToEditDocumentForm,
+            [this](const Notification &n) { editDocument(pointer<ZTDocument>(n.object)); });
+    observe(ZTNotification::showSimilarFormDocument,
+            [this](const Notification &n) { deriveDocument(ZTDerivedDraft::Copy, pointer<ZTDocument>(n.object)); });
+    observe(ZTNotification::showRegularInvoiceFormForProforma, [this](const Notification &n) {
+        deriveDocument(ZTDerivedDraft::InvoiceFromProforma, pointer<ZTDocument>(n.object));
+    });
+    observe(ZTNotification::showCorrectiveInvoiceFormForInvoice, [this](const Notification &n) {
+        deriveDocument(ZTDerivedDraft::Corrective, pointer<ZTDocument>(n.object));
+    });
+    const std::pair<const QString *, int> forCustomer[] = {
+        {&ZTNotification::showRegularInvoiceFormForCustomer, ZTDocument::kKindInvoice},
+        {&ZTNotification::showProformaInvoicrFormForCustomer, ZTDocument::kKindProForma},
+        {&ZTNotification::showAdvanceInvoiceFormForCustomer, ZTDocument::kKindAdvanceInvoice},
+        {&ZTNotification::showBillFormForCustomer, ZTDocument::kKindBill},
+        {&ZTNotification::showMarginInvoiceFormForCustomer, ZTDocument::kKindMarginInvoice},
+        {&ZTNotification::showSimplifiedInvoiceFormForCustomer, ZTDocument::kKindSimplifiedInvoice},
+    };
+    for (const auto &[name, kind] : forCustomer) {
+        observe(*name, [this, kind = kind](const Notification &n) {
+            if (auto *customer = pointer<ZTCustomer>(n.object))
+                issueDocumentForCustomer(kind, customer);
+        });
+    }
+    const std::pair<const QString *, int> withProducts[] = {
+        {&ZTNotification::showRegularInvoiceFormWithProducts, ZTDocument::kKindInvoice},
+        {&ZTNotification::showProformaInvoiceFormWithProducts, ZTDocument::kKindProForma},
+        {&ZTNotification::showAdvanceInvoiceFormWithProducts, ZTDocument::kKindAdvanceInvoice},
+        {&ZTNotification::showBillFormWithProducts, ZTDocument::kKindBill},
+        {&ZTNotification::showMarginInvoiceFormWithProducts, ZTDocument::kKindMarginInvoice},
+        {&ZTNotification::showSimplifiedInvoiceFormWithProducts, ZTDocument::kKindSimplifiedInvoice},
+    };
+    for (const auto &[name, kind] : withProducts) {
+        observe(*name, [this, kind = kind](const Notification &n) {
+            issueDocumentWithProducts(kind, n.object.value<QList<ZTProduct *>>());
+        });
+    }
+}
+
+void ZTAppWindowController::closeWindow()
+{
+    m_window->close();
+}
+
+void ZTAppWindowController::showWindow()
+{
+    m_window->show();
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    m_window->raise();
+    m_window->activateWindow();
+    // Closing removed the observers: opening again registers them once and restores the folder.
+    if (!m_observersAttached)
+        setupWindowController();
+}
+
+void ZTAppWindowController::showStatus(const QString &text)
+{
+    m_statusLabel->setText(text);
+}
+
+// ---------------------------------------------------------------- the content pane
+
+void ZTAppWindowController::clearForm()
+{
+    m_formDocument = nullptr;
+    if (m_formView) {
+        m_contentPane->removeWidget(m_formView);
+        m_formView->deleteLater();
+        m_formView = nullptr;
+    }
+}
+
+void ZTAppWindowController::setContent(Content content, QWidget *view)
+{
+    if (m_contentPane->indexOf(view) < 0)
+        m_contentPane->addWidget(view);
+    m_contentPane->setCurrentWidget(view);
+    m_content = content;
+    emit stateChanged();
+}
+
+void ZTAppWindowController::connectList(MainViewController *list)
+{
+    connect(list, &MainViewController::selectionChanged, this, &ZTAppWindowController::stateChanged);
+    connect(list, &MainViewController::statusChanged, this, [this, list](const QString &status) {
+        if (list->view() && list->view() == m_contentPane->currentWidget())
+            showStatus(status);
+    });
+    // Return and F2 open the selected document in the form.
+    connect(list->tableView(), &QListView::activated, this, [this, list] {
+        if (dynamic_cast<DocumentListViewController *>(list))
+            editDocument();
+    });
+}
+
+DocumentListViewController &ZTAppWindowController::documentListController()
+{
+    if (!m_documentList) {
+        m_documentList = std::make_unique<DocumentListViewController>(*m_app.managedObjectContext());
+        connectList(m_documentList.get());
+    }
+    return *m_documentList;
+}
+
+void ZTAppWindowController::showDocumentList()
+{
+    clearForm();
+    DocumentListViewController &list = documentListController();
+    setContent(Content::DocumentList, list.view());
+    showStatus(list.statusLineForItems());
+}
+
+void ZTAppWindowController::showCustomerList()
+{
+    clearForm();
+    // Made on first use; its model follows every save, so a list shown again is current.
+    if (!m_customerList) {
+        m_customerList = std::make_unique<ZTCustomerListViewController>(*m_app.managedObjectContext());
+        connectList(m_customerList.get());
+    }
+    setContent(Content::CustomerList, m_customerList->view());
+    showStatus(m_customerList->statusLineForItems());
+}
+
+void ZTAppWindowController::showProductList()
+{
+    clearForm();
+    if (!m_productList) {
+        m_productList = std::make_unique<ZTProductListViewController>(*m_app.managedObjectContext());
+        connectList(m_productList.get());
+    }
+    setContent(Content::ProductList, m_productList->view());
+    showStatus(m_productList->statusLineForItems());
+}
+
+void ZTAppWindowController::showAccessoryDocumentListForCustomer(ZTCustomer *customer)
+{
+    if (!customer)
+        return;
+    clearForm();
+    if (!m_customerDocumentList) {
+        m_customerDocumentList = std::make_unique<DocumentListViewController>(*m_app.managedObjectContext());
+        connectList(m_customerDocumentList.get());
+    }
+    m_accessoryCustomer = customer;
+    m_customerDocumentList->showDocumentsOfCustomer(customer);
+    setContent(Content::CustomerDocumentList, m_customerDocumentList->view());
+    showStatus(m_customerDocumentList->statusLineForItems());
+}
+
+void ZTAppWindowController::showFormForDocument(ZTDocument *document)
+{
+    if (!document)
+        return;
+    if (m_outputViews && m_outputViews->previewWindow())
+        m_outputViews->previewWindow()->close();
+    clearForm();
+    // What the form does when it opens a document: a draft without seller data takes the
+    // seller template's, saved.
+    const ZTActionOutcome opened = m_actions.openDraft(document);
+    if (!opened.done())
+        showError(QStringLiteral("Nie można otworzyć dokumentu"), opened.error.localizedDescription());
+    m_formDocument = document;
+    m_formView = documentSummaryView(document);
+    setContent(Content::Form, m_formView);
+    showStatus(QString());
+    m_formView->setFocus();
+}
+
+void ZTAppWindowController::dispatchSidebarSelection(const ZTTreeNode *node)
+{
+    if (!node)
+        return;
+    if (node->managerName == QStringLiteral("customer")) {
+        showCustomerList();
+    } else if (node->managerName == QStringLiteral("product")) {
+        showProductList();
+    } else {
+        documentListController().updateDocumentListViewFromSidebarNode(node);
+        showDocumentList();
+    }
+}
+
+void ZTAppWindowController::showDocumentListAndUpdateFromSidebar()
+{
+    const ZTTreeNode *node = m_sidebar->selectedSidebarNode();
+    if (!node)
+        return;
+    if (m_customerDocumentList && node->managerName == QStringLiteral("customer") && m_accessoryCustomer)
+        showAccessoryDocumentListForCustomer(m_accessoryCustomer);
+    else
+        dispatchSidebarSelection(node);
+}
+
+ZTDocument *ZTAppWindowController::showDocumentListForDocumentWithID(const QString &documentID)
+{
+    ZTDocument *document = m_app.managedObjectContext() ? m_app.documentManager().documentWithDocumentID(documentID)
+                                                        : nullptr;
+    if (!document)
+        return nullptr;
+    showDocumentList();
+    NotificationCenter::defaultCenter().post(ZTNotification::newDocumentIssued, ZTNotificationObject::of(document));
+    documentListController().selectItem(document);
+    previewDocuments();
+    emit documentShown(document);
+    return document;
+}
+
+// ---------------------------------------------------------------- new drafts
+
+void ZTAppWindowController::showFormForNewDocumentOfKind(int kind)
+{
+    if (ZTDocument *draft = m_actions.newDraft(kind))
+        showFormForDocument(draft);
+}
+
+void ZTAppWindowController::issueDocumentForCustomer(int kind, ZTCustomer *customer)
+{
+    ZTDocument *draft = m_actions.newDraft(kind);
+    if (!draft || !customer)
+        return;
+    ZTDocumentActions::takeCustomer(draft, customer);
+    showFormForDocument(draft);
+    // The customer's defaults come after the form shows the draft, as an edit of it.
+    const ZTActionOutcome applied = m_actions.applyCustomer(draft, customer);
+    if (!applied.done())
+        showError(QStringLiteral("Nie można zapisać dokumentu"), applied.error.localizedDescription());
+}
+
+void ZTAppWindowController::issueDocumentWithProducts(int kind, const QList<ZTProduct *> &products)
+{
+    ZTDocument *draft = m_actions.newDraft(kind);
+    if (!draft)
+        return;
+    const ZTActionOutcome added = m_actions.addProducts(draft, products);
+    if (!added.done())
+        showError(QStringLiteral("Nie można zapisać dokumentu"), added.error.localizedDescription());
+    showFormForDocument(draft);
+}
+
+void ZTAppWindowController::showDocumentTypeSheet()
+{
+    if (!documentListOrCustomerDocumentListVisible() || m_typeSheet)
+        return;
+    auto *sheet = new ZTDocumentTypeSheet(m_window);
+    m_typeSheet = sheet;
+    connect(sheet, &QDialog::finished, this, [this, sheet](int result) {
+        sheet->deleteLater();
+        endDocumentTypeSheet(result == QDialog::Accepted ? sheet->chosenKind() : 0);
+    });
+    sheet->open();
+}
+
+void ZTAppWindowController::endDocumentTypeSheet(int kind)
+{
+    if (m_typeSheet && m_typeSheet->isVisible())
+        m_typeSheet->close();
+    if (!ZTDocument::isValidKind(kind))
+        return;
+    if (customerDocumentListVisible() && m_accessoryCustomer)
+        issueDocumentForCustomer(kind, m_accessoryCustomer);
+    else
+        showFormForNewDocumentOfKind(kind);
+}
+
+// ---------------------------------------------------------------- derived drafts
+
+ZTDocument *ZTAppWindowController::sourceDocument(ZTDocument *fromNotification) const
+{
+    if (m_documentList && documentListVisible())
+        return m_documentList->selectedItem();
+    if (fromNotification)
+        return fromNotification;
+    if (m_customerDocumentList)
+        return m_customerDocumentList->selectedItem();
+    return nullptr;
+}
+
+void ZTAppWindowController::editDocument(ZTDocument *fromNotification)
+{
+    ZTDocument *document = nullptr;
+    if (m_documentList && documentListVisible())
+        document = m_documentList->selectedItem();
+    else if (fromNotification)
+        document = fromNotification;
+    else if (m_customerDocumentList && customerDocumentListVisible())
+        document = m_customerDocumentList->selectedItem();
+    showFormForDocument(document);
+}
+
+void ZTAppWindowController::deriveDocument(ZTDerivedDraft way, ZTDocument *fromNotification)
+{
+    ZTDocument *source = sourceDocument(fromNotification);
+    if (!source)
+        return;
+    const ZTActionOutcome outcome = m_actions.derive(source, way);
+    if (!outcome.done()) {
+        showError(QStringLiteral("Nie można utworzyć dokumentu"), outcome.error.localizedDescription());
+        return;
+    }
+    showFormForDocument(outcome.document);
+}
+
+void ZTAppWindowController::convertProformaToAdvanceInvoice(ZTDocument *fromNotification)
+{
+    ZTDocument *proforma = sourceDocument(fromNotification);
+    if (!proforma)
+        return;
+    runOutcome([this, proforma](const ZTActionAnswers &answers) {
+        return m_actions.convertProformaToAdvance(proforma, answers);
+    },
+               [this](const ZTActionOutcome &outcome) { showFormForDocument(outcome.document); });
+}
+
+void ZTAppWindowController::runOutcome(const std::function<ZTActionOutcome(const ZTActionAnswers &)> &action,
+                                       const std::function<void(const ZTActionOutcome &)> &done,
+                                       ZTActionAnswers answers)
+{
+    const ZTActionOutcome outcome = action(answers);
+    switch (outcome.status) {
+    case ZTActionOutcome::Status::Done:
+        if (done)
+            done(outcome);
+        return;
+    case ZTActionOutcome::Status::Refused:
+        showError(QStringLiteral("Nie można wykonać polecenia"), outcome.error.localizedDescription());
+        return;
+    case ZTActionOutcome::Status::Question:
+        break;
+    }
+    const ZTActionQuestion question = *outcome.question;
+    auto again = [this, action, done, answers, kind = question.kind]() mutable {
+        switch (kind) {
+        case ZTActionQuestion::Kind::DuplicateNumber:
+            answers.issueUnderDuplicateNumber = true;
+            break;
+        case ZTActionQuestion::Kind::ChangeCanceledState:
+            answers.changeCanceledState = true;
+            break;
+        case ZTActionQuestion::Kind::ReplaceProforma:
+            answers.replaceProforma = true;
+            break;
+        case ZTActionQuestion::Kind::Confirmation:
+            break;
+        }
+        runOutcome(action, done, answers);
+    };
+    if (question.kind == ZTActionQuestion::Kind::ReplaceProforma)
+        showConversionWarningSheet(question, std::move(again));
+    else
+        ask(question, std::move(again));
+}
+
+void ZTAppWindowController::showConversionWarningSheet(const ZTActionQuestion &question, std::function<void()> proceed)
+{
+    auto *sheet = new QDialog(m_window);
+    sheet->setObjectName(QStringLiteral("ConversionWarningSheet"));
+    sheet->setWindowTitle(question.title);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto *text = new QLabel(question.text, sheet);
+    text->setWordWrap(true);
+    text->setMinimumWidth(380);
+    auto *suppress = new QCheckBox(QStringLiteral("Nie pokazuj więcej tego ostrzeżenia"), sheet);
+    suppress->setObjectName(QStringLiteral("oSuppressWarningCheckbox"));
+    // The choice is kept at once, whichever button is pressed afterwards.
+    connect(suppress, &QCheckBox::toggled, this, [this](bool on) {
+        m_app.settings().setValue(kDontShowProformaWarningKey, on);
+        m_app.settings().synchronize();
+    });
+    auto *buttons = new QDialogButtonBox(sheet);
+    QPushButton *go = buttons->addButton(question.buttons.value(0, QStringLiteral("Zamień")), QDialogButtonBox::AcceptRole);
+    go->setObjectName(QStringLiteral("oProceedButton"));
+    QPushButton *cancel = buttons->addButton(question.buttons.value(1, QStringLiteral("Anuluj")), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("oCancelButton"));
+    go->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, sheet, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->addWidget(text);
+    layout->addWidget(suppress);
+    layout->addWidget(buttons);
+    m_conversionSheet = sheet;
+    connect(sheet, &QDialog::finished, this, [sheet, proceed = std::move(proceed)](int result) {
+        sheet->deleteLater();
+        if (result == QDialog::Accepted)
+            proceed();
+    });
+    sheet->open();
+}
+
+// ---------------------------------------------------------------- other document commands
+
+QList<ZTDocument *> ZTAppWindowController::selectedDocuments() const
+{
+    DocumentListViewController *list = visibleDocumentList();
+    return list ? list->selectedDocuments() : QList<ZTDocument *>();
+}
+
+ZTDocumentOutputViews &ZTAppWindowController::outputViews()
+{
+    if (!m_outputViews)
+        m_outputViews = std::make_unique<ZTDocumentOutputViews>(m_window);
+    return *m_outputViews;
+}
+
+void ZTAppWindowController::previewDocuments()
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    if (documents.isEmpty())
+        return;
+    if (m_previewer)
+        m_previewer(documents);
+    else
+        outputViews().previewDocuments(documents);
+}
+
+void ZTAppWindowController::printSelected()
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    if (!documents.isEmpty())
+        outputViews().printDocuments(documents);
+}
+
+void ZTAppWindowController::exportSelected()
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    if (!documents.isEmpty())
+        outputViews().exportDocuments(documents);
+}
+
+void ZTAppWindowController::deleteDocuments()
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    if (documents.isEmpty())
+        return;
+    ask(ZTDocumentActions::confirmDeleting(documents.size()), [this, documents] {
+        runOutcome([this, documents](const ZTActionAnswers &) { return m_actions.deleteDocuments(documents); }, {});
+    });
+}
+
+void ZTAppWindowController::markPaid()
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    if (!documents.isEmpty())
+        runOutcome([this, documents](const ZTActionAnswers &a) { return m_actions.markPaid(documents, a); }, {});
+}
+
+void ZTAppWindowController::markUnpaid()
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    if (!documents.isEmpty())
+        runOutcome([this, documents](const ZTActionAnswers &a) { return m_actions.markUnpaid(documents, a); }, {});
+}
+
+void ZTAppWindowController::markCanceled()
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    if (documents.isEmpty())
+        return;
+    ask(ZTDocumentActions::confirmCanceling(), [this, documents] {
+        runOutcome([this, documents](const ZTActionAnswers &) { return m_actions.markCanceled(documents); }, {});
+    });
+}
+
+void ZTAppWindowController::markRestored()
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    if (documents.isEmpty())
+        return;
+    ask(ZTDocumentActions::confirmRestoring(), [this, documents] {
+        runOutcome([this, documents](const ZTActionAnswers &) { return m_actions.markRestored(documents); }, {});
+    });
+}
+
+void ZTAppWindowController::makeSearchFieldFirstResponder()
+{
+    if (MainViewController *list = visibleList())
+        list->makeSearchFieldFirstResponder();
+}
+
+void ZTAppWindowController::ask(const ZTActionQuestion &question, std::function<void()> proceed)
+{
+    auto *box = new QMessageBox(m_window);
+    box->setObjectName(QStringLiteral("oQuestion"));
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(question.title);
+    box->setText(question.title);
+    box->setInformativeText(question.text);
+    box->setWindowModality(Qt::WindowModal);
+    QList<QPushButton *> buttons;
+    for (qsizetype i = 0; i < question.buttons.size(); ++i)
+        buttons << box->addButton(question.buttons.at(i), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    if (!buttons.isEmpty()) {
+        box->setDefaultButton(buttons.first());
+        box->setEscapeButton(buttons.size() > 1 ? buttons.last() : buttons.first());
+    }
+    m_question = box;
+    connect(box, &QMessageBox::finished, this, [box, proceed = std::move(proceed), go = buttons.value(0)](int) {
+        box->deleteLater();
+        if (go && box->clickedButton() == go)
+            proceed();
+    });
+    box->open();
+}
+
+void ZTAppWindowController::showError(const QString &title, const QString &text)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, m_window);
+    box->setObjectName(QStringLiteral("oErrorAlert"));
+    box->setInformativeText(text);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+// ---------------------------------------------------------------- conditions
+
+DocumentListViewController *ZTAppWindowController::visibleDocumentList() const
+{
+    if (documentListVisible())
+        return m_documentList.get();
+    if (customerDocumentListVisible())
+        return m_customerDocumentList.get();
+    return nullptr;
+}
+
+DocumentListViewController *ZTAppWindowController::documentListForProformaConditions() const
+{
+    if (documentListVisible())
+        return m_documentList.get();
+    return m_customerDocumentList.get();
+}
+
+QWidget *ZTAppWindowController::contentPaintTarget() const
+{
+    const MainViewController *list = visibleList();
+    if (!list)
+        return m_contentPane->currentWidget();
+    if (list->tableView()->model()->rowCount() > 0)
+        return list->tableView()->viewport();
+    return list->view()->findChild<QLabel *>(QStringLiteral("oEmptyLabel"));
+}
+
+MainViewController *ZTAppWindowController::visibleList() const
+{
+    switch (m_content) {
+    case Content::DocumentList:
+        return m_documentList.get();
+    case Content::CustomerDocumentList:
+        return m_customerDocumentList.get();
+    case Content::CustomerList:
+        return m_customerList.get();
+    case Content::ProductList:
+        return m_productList.get();
+    default:
+        return nullptr;
+    }
+}
+
+bool ZTAppWindowController::mainViewListHasSelectedObjects() const
+{
+    const MainViewController *list = visibleList();
+    return list && list->hasSelectedItems();
+}
+
+bool ZTAppWindowController::mainViewListHasSelectedObject() const
+{
+    const MainViewController *list = visibleList();
+    return list && list->hasSelectedItem();
+}
+
+bool ZTAppWindowController::documentListHasSelectedObjects() const
+{
+    const DocumentListViewController *list = visibleDocumentList();
+    return list && list->hasSelectedItems();
+}
+
+bool ZTAppWindowController::documentListHasOneSelectedObject() const
+{
+    const DocumentListViewController *list = visibleDocumentList();
+    return list && list->hasSelectedItem();
+}
+
+ZTDocument *ZTAppWindowController::oneSelectedOfKinds(std::initializer_list<int> kinds, bool fallback) const
+{
+    const DocumentListViewController *list = fallback ? documentListForProformaConditions() : visibleDocumentList();
+    ZTDocument *document = list ? list->selectedItem() : nullptr;
+    if (!document)
+        return nullptr;
+    const int kind = document->documentKind().value_or(0);
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end() ? document : nullptr;
+}
+
+bool ZTAppWindowController::documentListHasOneSelectedProforma() const
+{
+    return oneSelectedOfKinds({ZTDocument::kKindProForma}, true) != nullptr;
+}
+
+bool ZTAppWindowController::documentListHasOneSelectedProformaWithoutInvoice() const
+{
+    const ZTDocument *document = oneSelectedOfKinds({ZTDocument::kKindProForma}, true);
+    return document && visibleDocumentList() && document->isProformaWithoutInvoice();
+}
+
+bool ZTAppWindowController::documentListHasOneSelectedLastAdvanceInvoice() const
+{
+    const ZTDocument *document = oneSelectedOfKinds({ZTDocument::kKindAdvanceInvoice}, true);
+    return document && !document->childDocument();
+}
+
+bool ZTAppWindowController::documentListHasOneSelectedRegularInvoice() const
+{
+    return oneSelectedOfKinds({ZTDocument::kKindInvoice}, true) != nullptr;
+}
+
+bool ZTAppWindowController::documentListHasOneSelectedRegularInvoiceOrCorrectiveInvoice() const
+{
+    return oneSelectedOfKinds({ZTDocument::kKindInvoice, ZTDocument::kKindCorrectiveInvoice}, false) != nullptr;
+}
+
+bool ZTAppWindowController::documentListHasOneSelectedRegularInvoiceOrProformaMarginOrBill() const
+{
+    return oneSelectedOfKinds({ZTDocument::kKindInvoice, ZTDocument::kKindProForma, ZTDocument::kKindBill,
+                               ZTDocument::kKindMarginInvoice},
+                              false) != nullptr;
+}
+
+bool ZTAppWindowController::documentListHasOneSelectedRegularInvoiceOrProforma() const
+{
+    return oneSelectedOfKinds({ZTDocument::kKindInvoice, ZTDocument::kKindProForma}, false) != nullptr;
+}
+
+bool ZTAppWindowController::documentListHasSelectedDraftDocuments() const
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    return std::any_of(documents.begin(), documents.end(), [](const ZTDocument *d) { return d->isDraft(); });
+}
+
+bool ZTAppWindowController::documentListHasSelectedPaidDocument() const
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    return documents.size() > 1 || (documents.size() == 1 && documents.first()->isPaid());
+}
+
+bool ZTAppWindowController::documentListHasSelectedUnpaidDocument() const
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    return documents.size() > 1 || (documents.size() == 1 && !documents.first()->isPaid());
+}
+
+bool ZTAppWindowController::documentListHasSelectedCanceledDocument() const
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    return std::any_of(documents.begin(), documents.end(), [](const ZTDocument *d) { return d->isCanceled(); });
+}
+
+bool ZTAppWindowController::documentListHasSelectedUncanceledDocument() const
+{
+    const QList<ZTDocument *> documents = selectedDocuments();
+    return documents.size() > 1 || (documents.size() == 1 && !documents.first()->isCanceled());
+}

@@ -1,0 +1,177 @@
+// The window program put together: the first start without a company, switching companies,
+// the title with the overdue count, and a second start handing its link over a local socket.
+#include "WindowTestSupport.h"
+
+#include "app/ZTDefaultsManager.h"
+#include "model/ZTSellerTemplate.h"
+#include "ui/main/ZTAppWindowController.h"
+#include "ui/main/ZTDesktopProgram.h"
+#include "ui/main/ZTMainLists.h"
+#include "ui/main/ZTNewCompanyDialog.h"
+#include "ui/main/ZTSingleInstance.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUuid>
+
+namespace {
+
+// A data and config folder of its own, no company yet: the program as first installed.
+class ZTDesktopProgramTest : public AppControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppControllerFixture::SetUp();
+        registerFactoryDefaults(*settings, factoryDefaultsPath());
+    }
+    void TearDown() override
+    {
+        program.reset();
+        AppControllerFixture::TearDown();
+    }
+
+    std::unique_ptr<ZTDesktopProgram> program;
+};
+
+} // namespace
+
+TEST(ZTNewCompanyDialogTest, ANipMustPassTheSellersCheckAndNameAndAddressAreNeeded)
+{
+    struct Case
+    {
+        const char *nip;
+        const char *name;
+        const char *address;
+        const char *problem; // "" when the company can be made
+    };
+    const Case cases[] = {
+        {"", "Firma", "Adres", "Podaj numer NIP firmy."},
+        {"5260250275", "Firma", "Adres", "NIP firmy jest błędny"},
+        {"12345", "Firma", "Adres", "NIP firmy jest nieprawidłowy"},
+        {"526-025-02-74", " ", "Adres", "Podaj nazwę sprzedawcy."},
+        {"526 025 02 74", "Firma", "\n", "Podaj adres sprzedawcy."},
+        {"526-025-02-74", "Firma", "ul. Krótka 2", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nip);
+        const QString problem = ZTNewCompanyDialog::problemWith(QString::fromUtf8(c.nip), QString::fromUtf8(c.name),
+                                                                QString::fromUtf8(c.address));
+        EXPECT_EQ(utf8(problem), c.problem);
+    }
+    EXPECT_EQ(ZTNewCompanyDialog::normalizedNip(QStringLiteral(" 526-025-02 74 ")), QStringLiteral("5260250274"));
+
+    ZTNewCompanyDialog dialog(nullptr, true);
+    EXPECT_FALSE(dialog.createButton()->isEnabled());
+    EXPECT_TRUE(dialog.problemLabel()->text().isEmpty()); // nothing typed is no fault yet
+    dialog.nipField()->setText(QStringLiteral("5260250275"));
+    EXPECT_FALSE(dialog.createButton()->isEnabled());
+    EXPECT_FALSE(dialog.problemLabel()->text().isEmpty());
+}
+
+TEST_F(ZTDesktopProgramTest, TheFirstStartAsksForTheCompanyAndOpensTheWindowOnIt)
+{
+    program = std::make_unique<ZTDesktopProgram>(*settings, *defaults);
+    QList<bool> started;
+    QObject::connect(program.get(), &ZTDesktopProgram::started, [&](bool ok) { started << ok; });
+    program->start();
+    ZTNewCompanyDialog *dialog = program->newCompanyDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(program->isStarted());
+    dialog->nipField()->setText(QStringLiteral("526-025-02-74"));
+    dialog->nameField()->setText(QStringLiteral("Zakład Łąkowy"));
+    dialog->addressField()->setPlainText(QStringLiteral("ul. Krótka 2\n00-001 Warszawa"));
+    ASSERT_TRUE(dialog->createButton()->isEnabled());
+    dialog->createButton()->click();
+    settleEvents();
+
+    EXPECT_EQ(started, QList<bool>{true});
+    ASSERT_TRUE(program->isStarted());
+    ZTAppController &app = program->appController();
+    EXPECT_EQ(app.currentNip(), QStringLiteral("5260250274"));
+    EXPECT_EQ(app.knownCompanyNips(), QStringList{QStringLiteral("5260250274")});
+    ZTSellerTemplate *seller = app.sellerTemplateManager().defaultSellerTemplate();
+    ASSERT_NE(seller, nullptr);
+    EXPECT_EQ(seller->name(), QStringLiteral("Zakład Łąkowy"));
+    EXPECT_EQ(seller->nip(), QStringLiteral("5260250274"));
+    EXPECT_TRUE(program->windowController()->window()->isVisible());
+    EXPECT_EQ(program->windowController()->window()->windowTitle(), QStringLiteral("Tolvana — NIP 5260250274"));
+}
+
+TEST_F(ZTDesktopProgramTest, DecliningTheFirstCompanyEndsTheStart)
+{
+    program = std::make_unique<ZTDesktopProgram>(*settings, *defaults);
+    QList<bool> started;
+    QObject::connect(program.get(), &ZTDesktopProgram::started, [&](bool ok) { started << ok; });
+    program->start();
+    ASSERT_NE(program->newCompanyDialog(), nullptr);
+    program->newCompanyDialog()->reject();
+    settleEvents();
+    EXPECT_EQ(started, QList<bool>{false});
+    EXPECT_FALSE(program->isStarted());
+    EXPECT_TRUE(program->appController().knownCompanyNips().isEmpty());
+}
+
+TEST_F(ZTDesktopProgramTest, SwitchingCompaniesShowsEachCompanysOwnDocuments)
+{
+    const QString first = QStringLiteral("5260250274");
+    const QString second = QStringLiteral("7740001454");
+    {
+        ZTAppController setup(*settings, *defaults);
+        Error error;
+        ASSERT_TRUE(setup.addCompany(first, error)) << utf8(error.localizedDescription());
+        ASSERT_TRUE(setup.addCompany(second, error)) << utf8(error.localizedDescription());
+    }
+    program = std::make_unique<ZTDesktopProgram>(*settings, *defaults);
+    program->start(first);
+    ASSERT_TRUE(program->isStarted());
+    ZTDocumentActions firstActions(program->appController());
+    ZTDocument *draft = firstActions.newDraft(1);
+    ASSERT_TRUE(firstActions.save(draft).done());
+    NotificationCenter::defaultCenter().post(QStringLiteral("switchToDraftsDocumentList"));
+    EXPECT_EQ(program->windowController()->documentList()->model()->rowCount(), 1);
+
+    program->switchCompany(second);
+    settleEvents();
+    EXPECT_EQ(program->appController().currentNip(), second);
+    ASSERT_NE(program->windowController(), nullptr);
+    EXPECT_EQ(program->windowController()->documentList()->model()->rowCount(), 0);
+    EXPECT_EQ(program->windowController()->window()->windowTitle(), QStringLiteral("Tolvana — NIP 7740001454"));
+
+    program->switchCompany(first);
+    settleEvents();
+    EXPECT_EQ(program->appController().currentNip(), first);
+    NotificationCenter::defaultCenter().post(QStringLiteral("switchToDraftsDocumentList"));
+    EXPECT_EQ(program->windowController()->documentList()->model()->rowCount(), 1);
+}
+
+TEST(ZTDesktopProgramTitleTest, TheTitleNamesTheCompanyAndTheOverdueCount)
+{
+    EXPECT_EQ(ZTDesktopProgram::windowTitle(QStringLiteral("5260250274"), 0), QStringLiteral("Tolvana — NIP 5260250274"));
+    EXPECT_EQ(ZTDesktopProgram::windowTitle(QStringLiteral("5260250274"), 3),
+              QStringLiteral("Tolvana — NIP 5260250274 — po terminie: 3"));
+}
+
+TEST(ZTSingleInstanceTest, ASecondStartHandsItsLinkToTheRunningProgram)
+{
+    const QString name = QStringLiteral("tolvana-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    // Nobody listens yet: the second start must run the program itself.
+    EXPECT_FALSE(ZTSingleInstance::handOver(name, {QStringLiteral("faktura://FV/1/2026")}, 200));
+
+    ZTSingleInstance running;
+    ASSERT_TRUE(running.listen(name));
+    QList<QStringList> received;
+    QObject::connect(&running, &ZTSingleInstance::argumentsReceived, [&](const QStringList &a) { received << a; });
+    ZTSingleInstance another;
+    EXPECT_FALSE(another.listen(name));
+
+    ASSERT_TRUE(ZTSingleInstance::handOver(name, {QStringLiteral("faktura://FV/1/2026"), QStringLiteral("zażółć\nx")}));
+    ASSERT_TRUE(ZTSingleInstance::handOver(name, {}));
+    for (int i = 0; i < 100 && received.size() < 2; ++i)
+        settleEvents(10);
+    ASSERT_EQ(received.size(), 2);
+    EXPECT_EQ(received.at(0), (QStringList{QStringLiteral("faktura://FV/1/2026"), QStringLiteral("zażółć\nx")}));
+    EXPECT_TRUE(received.at(1).isEmpty());
+}
