@@ -31,8 +31,7 @@ std::map<std::string, double> g_rates;
 
 int documentCount()
 {
-    const int n = qEnvironmentVariableIntValue("TOLVANA_BENCH_DOCS");
-    return n > 0 ? n : 100;
+    return benchDocumentCount(100);
 }
 
 // A company with the invoices issued, and their merged HTML; made on first use.

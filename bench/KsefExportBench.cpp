@@ -24,8 +24,7 @@ std::map<std::string, std::vector<double>> g_rates; // every round's rate
 
 int documentCount()
 {
-    const int n = qEnvironmentVariableIntValue("TOLVANA_BENCH_DOCS");
-    return n > 0 ? n : 1000;
+    return benchDocumentCount(1000);
 }
 
 // A company with the invoices issued; made on first use.

@@ -30,6 +30,12 @@ BenchRun runProgram(const QString &program, const QStringList &args, int timeout
             process.readAllStandardError()};
 }
 
+int benchDocumentCount(int fallback)
+{
+    const int n = qEnvironmentVariableIntValue("TOLVANA_BENCH_DOCS");
+    return n > 0 ? n : fallback;
+}
+
 QString benchCliPath(const char *argv0)
 {
     const QString named = qEnvironmentVariable("TOLVANA_CLI");

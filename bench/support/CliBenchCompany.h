@@ -18,6 +18,9 @@ struct BenchRun
 
 BenchRun runProgram(const QString &program, const QStringList &args, int timeoutMs = 600000);
 
+// How many documents a benchmark makes: TOLVANA_BENCH_DOCS when set, else its own count.
+int benchDocumentCount(int fallback);
+
 // The CLI beside a benchmark's build folder (argv[0]), unless TOLVANA_CLI names another.
 QString benchCliPath(const char *argv0);
 

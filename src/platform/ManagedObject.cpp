@@ -41,14 +41,20 @@ QVariant ManagedObject::value(const QString &key) const
         ZTLOG(QStringLiteral("%1 has no attribute %2").arg(entityName(), key));
         ZT_PRECONDITION(m_entity->attribute(key));
     }
-    decodeStored(key);
-    return m_values.value(key);
+    // The key is looked up once: reading values is what lists do most.
+    const int slot = m_values.slotOf(key);
+    decodeSlot(slot);
+    return m_values.at(slot);
 }
 
 void ManagedObject::decodeStored(const QString &key) const
 {
+    decodeSlot(m_values.slotOf(key));
+}
+
+void ManagedObject::decodeSlot(int slot) const
+{
     const ValueSlots *table = m_values.slotTable();
-    const int slot = m_values.slotOf(key);
     if (slot < 0 || table->storedType[size_t(slot)] == 0)
         return;
     const int stored = table->storedType[size_t(slot)];

@@ -105,6 +105,7 @@ private:
     // Dates and decimals come from the store undecoded (milliseconds, text) and are decoded when
     // first read: most of the objects a list loads never show them.
     void decodeStored(const QString &key) const;
+    void decodeSlot(int slot) const;
     void memberAdded(const QString &key, ManagedObject *member);
     void memberRemoved(const QString &key, ManagedObject *member);
 

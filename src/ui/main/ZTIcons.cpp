@@ -10,7 +10,7 @@ QString resourcePath(const QString &name)
     return QStringLiteral(":/icons/%1.svg").arg(name);
 }
 
-// Our names that the freedesktop naming specification also has.
+// Our names that have a freedesktop theme icon of their own.
 const QHash<QString, QString> &themeNames()
 {
     static const QHash<QString, QString> names{
