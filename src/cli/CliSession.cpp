@@ -1,9 +1,6 @@
 #include "CliSession.h"
 
-#include "CliCalendar.h"
-
 #include "app/ZTCompanyLock.h"
-#include "integrations/ZTCalendarDueDateEvents.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentManager.h"
 #include "platform/ManagedObjectContext.h"
@@ -30,8 +27,6 @@ CliSession::CliSession()
     m_context = m_controller.managedObjectContext();
     if (!m_context)
         throw CliInputError{QStringLiteral("Nie można otworzyć danych aktywnej firmy.")};
-    m_actions = std::make_unique<ZTDocumentActions>(
-        m_controller, std::make_shared<ZTCalendarDueDateEvents>(cliCalendarManager(), &m_controller));
 }
 
 ManagedObject *CliSession::findObject(const QString &entity, const QString &ref)
@@ -91,14 +86,6 @@ bool takeDocumentRefFilter(QStringList &args, DocumentRefFilter &filter)
         return true;
     };
     return take(QStringLiteral("--kind"), filter.kind) && take(QStringLiteral("--year"), filter.year);
-}
-
-bool CliSession::save(Error &error)
-{
-    const ZTActionOutcome saved = actions().save();
-    if (!saved.done())
-        error = saved.error;
-    return saved.done();
 }
 
 bool takeJsonOption(QStringList &args, QString &path)

@@ -41,8 +41,10 @@ public:
     CliSession();
 
     ZTAppController &controller() { return m_controller; }
-    // The program's document actions, with the calendar's due-date events.
-    ZTDocumentActions &actions() { return *m_actions; }
+    // The program's document actions, with the calendar's due-date events. Made when first
+    // asked for; only the full program links them, so a command that changes documents cannot
+    // end up in tolvana-cli's quick start by mistake.
+    ZTDocumentActions &actions();
     ManagedObjectContext &context() { return *m_context; }
 
     // A stored identity ("Entity/p12" or "p12" or "12") of the entity, or null.

@@ -1,7 +1,8 @@
-// document create / show / list / derive / issue / mark / delete / set: sales documents of the
+// document create / show / derive / issue / mark / delete / set: sales documents of the
 // active company, through the same operations and the same save as the window.
 #include "CliCalendar.h"
 #include "CliSession.h"
+#include "DocumentJson.h"
 
 #include "app/ZTAppController.h"
 #include "app/ZTDocumentActions.h"
@@ -36,212 +37,6 @@
 namespace {
 
 using InputError = CliInputError;
-
-// ---- printing
-
-QJsonValue decimalJson(const std::optional<Decimal> &value)
-{
-    return value ? QJsonValue(value->toString()) : QJsonValue();
-}
-
-QJsonValue textJson(const QString &text)
-{
-    return text.isNull() ? QJsonValue() : QJsonValue(text);
-}
-
-QJsonValue dateJson(const QDateTime &date)
-{
-    return date.isValid() ? QJsonValue(date.toLocalTime().date().toString(Qt::ISODate)) : QJsonValue();
-}
-
-QJsonValue instantJson(const QDateTime &date)
-{
-    return date.isValid() ? QJsonValue(date.toOffsetFromUtc(date.toLocalTime().offsetFromUtc()).toString(Qt::ISODate))
-                          : QJsonValue();
-}
-
-QJsonValue refJson(const ZTDocument *document)
-{
-    return document ? QJsonValue(document->objectID().objectPart()) : QJsonValue();
-}
-
-const QStringList &partyKeys()
-{
-    static const QStringList keys{QStringLiteral("name"),        QStringLiteral("address"),
-                                  QStringLiteral("nip"),         QStringLiteral("regon"),
-                                  QStringLiteral("remarks"),     QStringLiteral("contactData"),
-                                  QStringLiteral("email"),       QStringLiteral("pesel"),
-                                  QStringLiteral("recipient"),   QStringLiteral("recipientAddress"),
-                                  QStringLiteral("bankName"),    QStringLiteral("bankAccountNumber"),
-                                  QStringLiteral("issuesIn")};
-    return keys;
-}
-
-QJsonValue partyJson(const ManagedObject *party)
-{
-    if (!party)
-        return QJsonValue();
-    QJsonObject object;
-    for (const QString &key : partyKeys()) {
-        if (party->entity().attribute(key))
-            object.insert(key, textJson(party->value(key).toString().isEmpty() && !party->value(key).isValid()
-                                            ? QString()
-                                            : party->value(key).toString()));
-    }
-    return object;
-}
-
-// The row as printed: in grosze, net + VAT = gross.
-QJsonObject statedJson(const ZTStatedAmounts &stated)
-{
-    return {{QStringLiteral("netValue"), stated.net.toString()},
-            {QStringLiteral("vatValue"), stated.vat.toString()},
-            {QStringLiteral("grossValue"), stated.gross.toString()}};
-}
-
-QJsonObject itemJson(const ZTDocumentItem *item)
-{
-    return {{QStringLiteral("position"), item->position() ? QJsonValue(*item->position()) : QJsonValue()},
-            {QStringLiteral("subPosition"), item->subPosition() ? QJsonValue(*item->subPosition()) : QJsonValue()},
-            {QStringLiteral("name"), textJson(item->name())},
-            {QStringLiteral("quantity"), decimalJson(item->quantity())},
-            {QStringLiteral("netPrice"), decimalJson(item->netPrice())},
-            {QStringLiteral("grossPrice"), decimalJson(item->grossPrice())},
-            {QStringLiteral("billPrice"), decimalJson(item->billPrice())},
-            {QStringLiteral("discount"), decimalJson(item->discount())},
-            {QStringLiteral("vatRate"), decimalJson(item->storedVatRate())},
-            {QStringLiteral("vatDescription"), textJson(item->vatDescription())},
-            {QStringLiteral("grossBasedValues"), item->grossBasedValues()},
-            {QStringLiteral("netValue"), decimalJson(item->netValue())},
-            {QStringLiteral("vatValue"), decimalJson(item->vatValue())},
-            {QStringLiteral("grossValue"), decimalJson(item->grossValue())},
-            {QStringLiteral("advancePart"), item->advancePart()},
-            {QStringLiteral("splitPaymentGoods"), item->splitPaymentGoods()},
-            {QStringLiteral("stated"), statedJson(item->statedAmounts())}};
-}
-
-QJsonArray summaryJson(const ZTDocumentVatRateSummary &summary)
-{
-    QJsonArray rows;
-    for (const ZTDocumentVatRateSummaryItem &row : summary.items()) {
-        rows.append(QJsonObject{
-            {QStringLiteral("rate"), decimalJson(row.vatRateWithDescription().storedRate())},
-            {QStringLiteral("description"), textJson(row.vatRateWithDescription().vatDescription())},
-            {QStringLiteral("netValue"), row.netValue().toString()},
-            {QStringLiteral("vatValue"), row.vatValue().toString()},
-            {QStringLiteral("grossValue"), row.grossValue().toString()}});
-    }
-    return rows;
-}
-
-QJsonObject documentJson(ZTDocument *document)
-{
-    QJsonArray items;
-    for (const ZTDocumentItem *item : document->positionedItems()) {
-        if (!item->isDeleted())
-            items.append(itemJson(item));
-    }
-    QJsonObject object{
-        {QStringLiteral("ref"), refJson(document)},
-        {QStringLiteral("kind"), document->documentKind() ? QJsonValue(*document->documentKind()) : QJsonValue()},
-        {QStringLiteral("kindName"), document->titelizeDocumentKind()},
-        {QStringLiteral("status"), textJson(document->status())},
-        {QStringLiteral("documentID"), document->documentID()},
-        {QStringLiteral("useCustomDocumentID"), document->useCustomDocumentID()},
-        {QStringLiteral("docIDSequencer"),
-         document->docIDSequencer() ? QJsonValue(document->docIDSequencer()->objectID().objectPart()) : QJsonValue()},
-        {QStringLiteral("issueDate"), dateJson(document->issueDate())},
-        {QStringLiteral("sellDate"), dateJson(document->sellDate())},
-        {QStringLiteral("dueDate"), dateJson(document->dueDate())},
-        {QStringLiteral("paidAt"), instantJson(document->paidAt())},
-        {QStringLiteral("statusUpdatedAt"), instantJson(document->statusUpdatedAt())},
-        {QStringLiteral("currency"), textJson(document->currency())},
-        {QStringLiteral("paymentType"), textJson(document->paymentType())},
-        {QStringLiteral("remarks"), textJson(document->remarks())},
-        {QStringLiteral("secondLanguage"), document->documentSecondLanguage().value_or(0)},
-        {QStringLiteral("grossBasedSummary"), document->grossBasedSummary()},
-        {QStringLiteral("hasMixedCalculationDirections"), document->hasMixedCalculationDirections()},
-        {QStringLiteral("items"), items},
-        {QStringLiteral("vatSummary"), summaryJson(document->vatSummary())},
-        {QStringLiteral("totalNetValue"), decimalJson(document->totalNetValue())},
-        {QStringLiteral("totalVatValue"), decimalJson(document->totalVatValue())},
-        {QStringLiteral("totalGrossValue"), decimalJson(document->totalGrossValue())},
-        {QStringLiteral("purchaser"), partyJson(document->purchaser())},
-        {QStringLiteral("seller"), partyJson(document->seller())},
-        {QStringLiteral("parentRef"), refJson(document->parentDocument())},
-        {QStringLiteral("childRef"), refJson(document->childDocument())},
-        {QStringLiteral("documentDueCalendarEventUid"), textJson(document->documentDueCalendarEventUid())},
-        {QStringLiteral("exchangeRate"), decimalJson(document->exchangeRate())},
-        {QStringLiteral("exchangeRateTable"), textJson(document->exchangeRateTable())},
-        {QStringLiteral("exchangeRateDate"), dateJson(document->exchangeRateDate())},
-        {QStringLiteral("splitPayment"), document->splitPayment()},
-        {QStringLiteral("vatExemptionBasis"), textJson(document->vatExemptionBasis())},
-        {QStringLiteral("ksefNumber"), textJson(document->ksefNumber())},
-        {QStringLiteral("ksefFileHash"), textJson(document->ksefFileHash())},
-    };
-    if (document->isInForeignCurrency()) {
-        // The VAT of each rate and in total in złoty at the document's rate, as printed.
-        QJsonArray rows;
-        Decimal total;
-        bool complete = true;
-        const ZTDocumentVatRateSummary summary =
-            document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
-        for (const ZTDocumentVatRateSummaryItem &row : summary.items()) {
-            const std::optional<Decimal> inPln = document->amountInPln(row.vatValue());
-            complete = complete && inPln.has_value();
-            total += inPln.value_or(Decimal(0));
-            rows.append(QJsonObject{{QStringLiteral("rate"), decimalJson(row.vatRateWithDescription().storedRate())},
-                                    {QStringLiteral("description"), textJson(row.vatRateWithDescription().vatDescription())},
-                                    {QStringLiteral("vatValuePln"), inPln ? QJsonValue(inPln->toString(2)) : QJsonValue()}});
-        }
-        object.insert(QStringLiteral("vatInPln"), rows);
-        object.insert(QStringLiteral("totalVatValuePln"), complete ? QJsonValue(total.toString(2)) : QJsonValue());
-    }
-    if (document->isMarginInvoice()) {
-        QJsonArray purchases;
-        for (const ZTSettlementItem *item : document->positionedSettlementItems())
-            purchases.append(QJsonObject{{QStringLiteral("position"), item->position() ? QJsonValue(*item->position()) : QJsonValue()},
-                                         {QStringLiteral("name"), textJson(item->name())},
-                                         {QStringLiteral("description"), textJson(item->itemDescription())},
-                                         {QStringLiteral("purchaseInvoice"), textJson(item->purchaseInvoice())},
-                                         {QStringLiteral("grossValue"), decimalJson(item->grossValue())}});
-        const ZTDocument::MarginSettlement settlement = document->marginSettlement();
-        object.insert(QStringLiteral("marginInvoiceProcedure"), textJson(document->marginInvoiceProcedure()));
-        object.insert(QStringLiteral("settlementItems"), purchases);
-        object.insert(QStringLiteral("marginSettlement"),
-                      QJsonObject{{QStringLiteral("purchaseTotal"), settlement.purchaseTotal.toString()},
-                                  {QStringLiteral("margin"), settlement.margin.toString()},
-                                  {QStringLiteral("rate"), settlement.rate.toString()},
-                                  {QStringLiteral("marginVat"), settlement.marginVat.toString()}});
-    }
-    if (document->isCorrectiveInvoice()) {
-        object.insert(QStringLiteral("issueReason"), textJson(document->issueReason()));
-        object.insert(QStringLiteral("originalVatSummary"), summaryJson(document->originalVatSummary()));
-        object.insert(QStringLiteral("differenceVatSummary"), summaryJson(document->correctiveDifferenceVatSummary()));
-        object.insert(QStringLiteral("originalDocumentID"), textJson(document->originalDocumentID()));
-        object.insert(QStringLiteral("originalTotalNetValue"), decimalJson(document->originalTotalNetValue()));
-        object.insert(QStringLiteral("originalTotalVatValue"), decimalJson(document->originalTotalVatValue()));
-        object.insert(QStringLiteral("originalTotalGrossValue"), decimalJson(document->originalTotalGrossValue()));
-        object.insert(QStringLiteral("netCorrectiveDifference"), document->netCorrectiveDifference().toString());
-        object.insert(QStringLiteral("vatCorrectiveDifference"), document->vatCorrectiveDifference().toString());
-        object.insert(QStringLiteral("grossCorrectiveDifference"), document->grossCorrectiveDifference().toString());
-    }
-    return object;
-}
-
-QJsonObject briefJson(ZTDocument *document)
-{
-    const ZTPurchaser *purchaser = document->purchaser();
-    return {{QStringLiteral("ref"), refJson(document)},
-            {QStringLiteral("kind"), document->documentKind() ? QJsonValue(*document->documentKind()) : QJsonValue()},
-            {QStringLiteral("kindName"), document->titelizeDocumentKind()},
-            {QStringLiteral("status"), textJson(document->status())},
-            {QStringLiteral("documentID"), document->documentID()},
-            {QStringLiteral("issueDate"), dateJson(document->issueDate())},
-            {QStringLiteral("totalGrossValue"), decimalJson(document->totalGrossValue())},
-            {QStringLiteral("currency"), textJson(document->currency())},
-            {QStringLiteral("purchaser"), purchaser ? textJson(purchaser->name()) : QJsonValue()}};
-}
 
 // ---- reading the description
 
@@ -586,56 +381,6 @@ CliResult show(const QStringList &arguments)
     });
 }
 
-CliResult list(const QStringList &args)
-{
-    enum class Scope { All, Drafts, Year } scope = Scope::All;
-    int year = 0;
-    int month = 0;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &option = args.at(i);
-        bool ok = true;
-        if (option == QStringLiteral("--drafts") && scope == Scope::All) {
-            scope = Scope::Drafts;
-        } else if (option == QStringLiteral("--year") && i + 1 < args.size() && scope == Scope::All) {
-            scope = Scope::Year;
-            year = args.at(++i).toInt(&ok);
-        } else if (option == QStringLiteral("--month") && i + 1 < args.size() && scope == Scope::Year) {
-            month = args.at(++i).toInt(&ok);
-            ok = ok && month >= 1 && month <= 12;
-        } else {
-            return CliResult::badUsage();
-        }
-        if (!ok)
-            return CliResult::badUsage(QStringLiteral("%1 needs a number").arg(option));
-    }
-    return cliGuarded([&] {
-        CliSession session;
-        ZTDocumentManager &documents = session.controller().documentManager();
-        QList<ZTDocument *> found;
-        if (scope == Scope::Drafts)
-            found = documents.findDrafts();
-        else if (scope == Scope::Year)
-            found = month ? documents.documentsIssuedInYear(year, month) : documents.documentsIssuedInYear(year);
-        else
-            found = ZTEntityManager::as<ZTDocument>(documents.findAll());
-        // Numbered documents in number order, drafts (and anything unnumbered) after them by creation.
-        QList<ZTDocument *> numbered;
-        QList<ZTDocument *> drafts;
-        for (ZTDocument *document : found)
-            (document->isDraft() || document->documentID().isEmpty() || !document->sellDate().isValid()
-                 ? drafts
-                 : numbered)
-                .append(document);
-        ZTDocument::sortNumerically(numbered);
-        std::stable_sort(drafts.begin(), drafts.end(),
-                         [](ZTDocument *a, ZTDocument *b) { return a->primaryKey() < b->primaryKey(); });
-        QJsonArray out;
-        for (ZTDocument *document : numbered + drafts)
-            out.append(briefJson(document));
-        return CliResult::ok(out);
-    });
-}
-
 CliResult derive(const QStringList &arguments)
 {
     QStringList args = arguments;
@@ -754,8 +499,6 @@ const CliCommandRegistration registration{
      QStringLiteral("creates a draft from a JSON description and prints it"), create},
     {{QStringLiteral("document"), QStringLiteral("show")}, QStringLiteral("REF"),
      QStringLiteral("prints a document with its lines, VAT summary and totals"), show},
-    {{QStringLiteral("document"), QStringLiteral("list")}, QStringLiteral("[--drafts | --year Y [--month M]]"),
-     QStringLiteral("lists documents: all, drafts, or those issued in a year or month"), list},
     {{QStringLiteral("document"), QStringLiteral("derive")},
      QStringLiteral("REF --as copy|corrective|advance|final|invoice|advance-from-proforma"),
      QStringLiteral("makes a new draft from a document and prints it"), derive},

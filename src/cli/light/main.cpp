@@ -1,5 +1,5 @@
-// tolvana-cli without the HTML engine: every command that does not lay pages out runs here and
-// starts as fast as a plain Qt program; the others are handed to tolvana-cli-render beside it,
+// tolvana-cli: the quick commands (they only read, or touch the settings) run here and start as
+// fast as a plain Qt program; every other command is handed to tolvana-cli-full beside it,
 // which runs the same command line.
 #include "CliApplication.h"
 
@@ -18,9 +18,9 @@ namespace {
 
 char **g_argv = nullptr;
 
-int runRenderingProgram()
+int runFullProgram()
 {
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvana-cli-render"));
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvana-cli-full"));
     const QByteArray path = QFile::encodeName(program);
     std::fflush(stdout);
     ::execv(path.constData(), g_argv);
@@ -35,6 +35,6 @@ int main(int argc, char **argv)
     prepareProcessEnvironment();
     g_argv = argv;
     QCoreApplication app(argc, argv);
-    CliApplication::setHandOver(runRenderingProgram);
+    CliApplication::setHandOver(runFullProgram);
     return CliApplication(app.arguments()).run();
 }

@@ -1,0 +1,24 @@
+// The session's changes: document actions with the calendar's due-date events, and the save.
+// Kept apart from the session so that tolvana-cli, which runs only commands that read, links
+// neither them nor the calendar.
+#include "CliSession.h"
+
+#include "CliCalendar.h"
+
+#include "integrations/ZTCalendarDueDateEvents.h"
+
+ZTDocumentActions &CliSession::actions()
+{
+    if (!m_actions)
+        m_actions = std::make_unique<ZTDocumentActions>(
+            m_controller, std::make_shared<ZTCalendarDueDateEvents>(cliCalendarManager(), &m_controller));
+    return *m_actions;
+}
+
+bool CliSession::save(Error &error)
+{
+    const ZTActionOutcome saved = actions().save();
+    if (!saved.done())
+        error = saved.error;
+    return saved.done();
+}
