@@ -5,6 +5,7 @@
 //
 // The company and its invoices are made once, through the CLI, in a temporary folder; the
 // merged HTML comes from `tolvana-cli document html`. TOLVANA_BENCH_DOCS changes the count.
+// With TOLVANA_EXPORT_TIMING=1 the export also tells where its time went, stage by stage.
 #include "support/CliBenchCompany.h"
 
 #include <benchmark/benchmark.h>
@@ -98,6 +99,9 @@ void BM_TolvanaExport(benchmark::State &state)
             return;
         }
         report(state, "tolvana", written, seconds);
+        const qsizetype timing = exported.err.indexOf("wall ");
+        if (timing >= 0)
+            std::fprintf(stderr, "%s", exported.err.mid(timing).constData());
     }
 }
 
@@ -149,6 +153,8 @@ int main(int argc, char **argv)
     // The CLI beside this program's build folder, unless named.
     g_cli = benchCliPath(argv[0]);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIntValue("TOLVANA_EXPORT_TIMING") == 1)
+        qputenv("QT_LOGGING_RULES", "tolvana.output.timing.debug=true");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "output/ZTDocumentBatch.h"
 #include "output/ZTDocumentRendering.h"
 #include "output/ZTDocumentView.h"
+#include "output/ZTRenderTimings.h"
 #include "platform/ZTLog.h"
 
 #include <QStringList>
@@ -80,6 +81,7 @@ void ZTDocumentRenderQueue::dispatch(std::vector<Item> batch)
         htmls << item.html;
         titles << item.title;
     }
+    ZTRenderTimings::countPage(int(batch.size()));
     ZTDocumentView *view = ZTDocumentView::takeReusable();
     view->loadDocuments(htmls, titles, batch.front().baseUrl);
     ++m_inFlight;

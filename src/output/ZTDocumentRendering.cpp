@@ -7,6 +7,7 @@
 #include "output/ZTSettlementsRepresentation.h"
 #include "output/ZTTemplateLibrary.h"
 #include "output/ZTTemplateMerge.h"
+#include "output/ZTRenderTimings.h"
 #include "platform/ZTLog.h"
 
 #include <QDir>
@@ -31,13 +32,19 @@ bool ZTDocumentRendering::usesBuiltInTemplate(const ZTDocumentAttributesRepresen
 
 QString ZTDocumentRendering::mergedHtml(ZTDocumentAttributesRepresentation &representation, bool *parsingFailed)
 {
+    QVariantMap data;
+    {
+        ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::Reading);
+        data = representation.templateData();
+    }
+    ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::Merging);
     ZTTemplateMerge merge;
     const bool parsed = merge.parse(templateText(representation));
     if (!parsed)
         ZTLOG(QStringLiteral("exception occured while parsing template: %1").arg(merge.errorMessage()));
     if (parsingFailed)
         *parsingFailed = !parsed;
-    return merge.render(representation.templateData());
+    return merge.render(data);
 }
 
 QUrl ZTDocumentRendering::baseUrl(const ZTDocumentAttributesRepresentation &representation)

@@ -2,6 +2,7 @@
 
 #include "output/ZTDocumentBatch.h"
 #include "output/ZTPdfPageStamper.h"
+#include "output/ZTRenderTimings.h"
 
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
@@ -37,6 +38,7 @@ class RenderingPool : public QObject
 public:
     RenderingPool() : QObject(QCoreApplication::instance())
     {
+        ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::EngineStart);
         profile = new QWebEngineProfile(this);
         QWebEngineSettings *settings = profile->settings();
         settings->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
@@ -101,6 +103,7 @@ const QStringList &pageScriptNames()
 
 ZTDocumentView::ZTDocumentView(QObject *parent) : QObject(parent)
 {
+    ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::EngineStart);
     m_page = new QWebEnginePage(renderingProfile(), this);
     connect(m_page, &QWebEnginePage::loadFinished, this, &ZTDocumentView::pageLoaded);
     connect(m_page, &QWebEnginePage::pdfPrintingFinished, this, &ZTDocumentView::printingFinished);
@@ -143,6 +146,7 @@ void ZTDocumentView::loadHtml(const QString &html, const QUrl &baseUrl)
     m_loading = true;
     m_loadOk = false;
     m_scriptsDone = false;
+    m_stageTimer.start();
     QUrl base = baseUrl;
     if (base.isLocalFile() && !base.path().endsWith(QLatin1Char('/')))
         base.setPath(base.path() + QLatin1Char('/'));
@@ -169,6 +173,10 @@ void ZTDocumentView::runPageScripts(int index)
     if (index >= pageScriptNames().size()) {
         m_loading = false;
         m_scriptsDone = true;
+        // A page's first load also starts its renderer process: counted as the engine's start.
+        ZTRenderTimings::add(m_loadedBefore ? ZTRenderTimings::Stage::PageLoad : ZTRenderTimings::Stage::EngineStart,
+                             m_stageTimer.nsecsElapsed());
+        m_loadedBefore = true;
         emit loadFinished(m_loadOk);
         if (m_completion && !m_printing)
             startPrinting();
@@ -220,6 +228,7 @@ QByteArray ZTDocumentView::pdfData()
 void ZTDocumentView::startPrinting()
 {
     m_printing = true;
+    m_stageTimer.start();
     if (!m_loadOk || !preparePreviewFile()) {
         finish({});
         return;
@@ -238,6 +247,7 @@ void ZTDocumentView::printingFinished(const QString &filePath, bool success)
             data = file.readAll();
     }
     removePreviewFile();
+    ZTRenderTimings::add(ZTRenderTimings::Stage::Printing, m_stageTimer.nsecsElapsed());
     QList<QByteArray> documents;
     if (!data.isEmpty()) {
         const bool withHeader = SettingsStore::standard().boolValue(kShowHeaderKey);

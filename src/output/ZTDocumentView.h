@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPageLayout>
 #include <QPointer>
@@ -88,6 +89,8 @@ private:
     bool m_loading = false;
     bool m_loadOk = false;
     bool m_scriptsDone = false;
+    QElapsedTimer m_stageTimer; // the load, then the printing, for measuring
+    bool m_loadedBefore = false;
     bool m_printing = false;
     std::function<void(const QList<QByteArray> &)> m_completion;
 };

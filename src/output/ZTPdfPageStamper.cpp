@@ -2,6 +2,7 @@
 
 #include "app/ZTAppController.h"
 #include "output/ZTDocumentBatch.h"
+#include "output/ZTRenderTimings.h"
 #include "output/ZTTemplateLibrary.h"
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
@@ -190,6 +191,13 @@ QString pageFooter()
 QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &titles, bool withHeader)
 {
     const int documentCount = int(std::max<qsizetype>(1, titles.size()));
+    // Reading and cutting the PDF, and stamping it, are measured apart.
+    QElapsedTimer stageTimer;
+    stageTimer.start();
+    const auto lap = [&stageTimer](ZTRenderTimings::Stage stage) {
+        ZTRenderTimings::add(stage, stageTimer.nsecsElapsed());
+        stageTimer.start();
+    };
     try {
         QPDF document;
         document.setSuppressWarnings(true);
@@ -222,6 +230,7 @@ QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &tit
             }
         }
         const auto lastPage = [&](int d) { return d + 1 < documentCount ? firstPages[size_t(d + 1)] : pageCount; };
+        lap(ZTRenderTimings::Stage::Cutting);
 
         std::vector<PageSize> sizes;
         QStringList headers;
@@ -242,10 +251,14 @@ QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &tit
             return {};
         for (size_t i = 0; i < pages.size(); ++i)
             stampPage(document, pages[i], overlayPages[i]);
+        lap(ZTRenderTimings::Stage::Stamping);
 
-        if (documentCount == 1)
-            return {written(document)};
         QList<QByteArray> documents;
+        if (documentCount == 1) {
+            documents << written(document);
+            lap(ZTRenderTimings::Stage::Cutting);
+            return documents;
+        }
         for (int d = 0; d < documentCount; ++d) {
             QPDF part;
             part.emptyPDF();
@@ -254,6 +267,7 @@ QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &tit
                 partPages.addPage(pages[size_t(i)], false);
             documents << written(part);
         }
+        lap(ZTRenderTimings::Stage::Cutting);
         return documents;
     } catch (const std::exception &e) {
         ZTLOG(QStringLiteral("header and footer could not be added: %1").arg(QString::fromUtf8(e.what())));

@@ -8,15 +8,18 @@
 #include "output/ZTDocumentRenderQueue.h"
 #include "output/ZTDocumentRepresentation.h"
 #include "output/ZTDocumentRepresentationFactory.h"
+#include "output/ZTRenderTimings.h"
 #include "output/ZTSettlementsRepresentation.h"
 #include "platform/FreeFileName.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -81,6 +84,9 @@ CliResult exportPdf(const QStringList &args)
     if (!fault.isEmpty())
         return CliResult::badUsage(fault);
     return cliGuarded([&] {
+        QElapsedTimer wall;
+        wall.start();
+        std::optional<ZTRenderTimings::Scope> reading(ZTRenderTimings::Stage::Reading);
         CliSession session;
         QList<ZTDocument *> documents;
         for (const QString &ref : std::as_const(options.refs))
@@ -93,6 +99,7 @@ CliResult exportPdf(const QStringList &args)
         const QDir folder(options.folder);
         if (!QDir().mkpath(folder.absolutePath()))
             throw CliInputError{QStringLiteral("Nie można utworzyć katalogu %1.").arg(options.folder)};
+        reading.reset();
 
         // As fast as rendering goes: no timer between documents, unlike the window's export.
         // Every version a document needs is laid out first (many documents per page, several
@@ -123,8 +130,12 @@ CliResult exportPdf(const QStringList &args)
                 ZTDocument *document = documents.at(nextToWrite);
                 const QString path =
                     FreeFileName::freePath(folder.absoluteFilePath(document->filename() + QStringLiteral(".pdf")));
-                const bool ok = printer.writeDocument(document, path, options.version,
-                                                      options.settlements && document->isMarginInvoice());
+                bool ok = false;
+                {
+                    ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::Writing);
+                    ok = printer.writeDocument(document, path, options.version,
+                                               options.settlements && document->isMarginInvoice());
+                }
                 pieces[size_t(nextToWrite)] = Pieces{};
                 ++nextToWrite;
                 std::fprintf(stderr, "%lld z %lld %s%s\n", static_cast<long long>(nextToWrite),
@@ -150,8 +161,11 @@ CliResult exportPdf(const QStringList &args)
                                                          ZTDocumentPrintController::kVersionCopy}
                                             : QList<int>{options.version};
             for (const int version : versions) {
-                std::unique_ptr<ZTDocumentRepresentation> representation =
-                    ZTDocumentRepresentationFactory::representationOfDocument(document, version);
+                std::unique_ptr<ZTDocumentRepresentation> representation;
+                {
+                    ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::Reading);
+                    representation = ZTDocumentRepresentationFactory::representationOfDocument(document, version);
+                }
                 if (!representation)
                     continue;
                 ++pieces[size_t(index)].missing;
@@ -178,6 +192,8 @@ CliResult exportPdf(const QStringList &args)
             return true;
         });
         queue.run();
+        if (ZTRenderTimings::enabled())
+            std::fprintf(stderr, "%s\n", qPrintable(ZTRenderTimings::report(wall.nsecsElapsed())));
         if (failures > 0)
             return CliResult::failed(cliInputError(
                 QStringLiteral("Nie zapisano %1 z %2 dokumentów.").arg(failures).arg(count)));
