@@ -152,7 +152,8 @@ void ZTAppController::start(const QString &requestedNip)
     if (m_backup->needsRestore())
         m_backup->deployDataFromBackup();
 
-    updateLaunchCounter();
+    if (m_countsLaunches)
+        updateLaunchCounter();
 
     // Decimal arithmetic already rounds every result to 4 places, half away from zero, and
     // treats overflow and division by zero as errors (Rounding::standard()); nothing to set.

@@ -63,6 +63,9 @@ public:
     // active company (requestedNip, else the last active one, else ZTSellerNip), then the main
     // window's steps.
     void start(const QString &requestedNip = {});
+    // Whether start() counts a launch of the program (the default). The command-line tool's
+    // commands are not launches, and a command that only reads must not write the settings.
+    void setCountsLaunches(bool counts) { m_countsLaunches = counts; }
     // The main window's steps without the window itself.
     void startMainWindow();
     bool windowClosed() const { return m_windowClosed; }
@@ -180,6 +183,7 @@ private:
     std::unique_ptr<ZTCoreDataBootstrapper> m_coreData;
     QString m_currentNip;
     bool m_windowClosed = true;
+    bool m_countsLaunches = true;
     int m_startMonth = 0;
     qsizetype m_overdueCount = 0;
     bool m_overdueCountPosted = false;

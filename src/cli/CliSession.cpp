@@ -19,6 +19,7 @@ CliSession::CliSession()
     // No dialogues here: a store that does not open is refused below, and a failed save is
     // answered by the save itself.
     m_controller.setErrorPresenter([](const Error &) {});
+    m_controller.setCountsLaunches(false);
     // The window program has the company open: its data is not changed under it.
     if (const Error held = ZTCompanyLock::refusalFor(m_controller.currentNip(),
                                                      m_controller.applicationSupportFolderForCurrentNip()))

@@ -1,5 +1,7 @@
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -101,4 +103,29 @@ TEST_F(CliSettings, UnreadableSettingsFileIsKeptAsideNotOverwritten)
     QFile kept(QDir(configDir()).filePath(aside.first()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("<?xml version=\"1.0\"?><plist><dict><key>ZTPrint"));
+}
+
+// A command that only reads leaves the settings file as it found it: no launch is counted and
+// nothing is written (nor synced to disk) on its behalf.
+TEST_F(CliSettings, ReadingCommandsLeaveTheSettingsFileAlone)
+{
+    ASSERT_EQ(cli({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("5260250274")}).exitCode, 0);
+    // The company's first opening settles it once (its settings, the version it was opened by).
+    ASSERT_EQ(cli({QStringLiteral("document"), QStringLiteral("list")}).exitCode, 0);
+    QFile file(settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const QDateTime modified = QFileInfo(file).lastModified();
+    for (const QStringList &command : {QStringList{QStringLiteral("document"), QStringLiteral("list")},
+                                       QStringList{QStringLiteral("settings"), QStringLiteral("get"),
+                                                   QStringLiteral("ZTDefaultPaymentMethod")},
+                                       QStringList{QStringLiteral("customer"), QStringLiteral("list")}}) {
+        const CliRun r = cli(command);
+        ASSERT_EQ(r.exitCode, 0) << command.join(QLatin1Char(' ')).toStdString() << r.err.toStdString();
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+    EXPECT_FALSE(before.contains("ZTApplicationRunNumber"));
 }
