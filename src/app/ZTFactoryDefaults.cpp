@@ -5,6 +5,8 @@
 #include "platform/ZTLog.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 namespace {
 
@@ -47,13 +49,28 @@ QString factoryDefaultsPath(const QString &language)
 
 QVariantMap readFactoryDefaults(const QString &path)
 {
+    // The built-in files never change while running: each is parsed once.
+    const bool builtIn = path.startsWith(QStringLiteral(":/"));
+    static QMutex parsedMutex;
+    static QHash<QString, QVariantMap> parsed;
+    if (builtIn) {
+        const QMutexLocker locker(&parsedMutex);
+        const auto found = parsed.constFind(path);
+        if (found != parsed.cend())
+            return *found;
+    }
     ZT_ASSERT_TEXT(!path.isEmpty() && QFileInfo::exists(path), "defaultsPath");
     const PropertyList::ReadResult read = PropertyList::fromFile(path);
     if (!read.ok() || read.value.typeId() != QMetaType::QVariantMap)
         ZTLOG(QStringLiteral("Factory settings file %1 unusable: %2")
                   .arg(path, read.ok() ? QStringLiteral("no dictionary") : read.errorText));
     ZT_ASSERT_TEXT(read.ok() && read.value.typeId() == QMetaType::QVariantMap, "defaults");
-    return read.value.toMap();
+    const QVariantMap values = read.value.toMap();
+    if (builtIn) {
+        const QMutexLocker locker(&parsedMutex);
+        parsed.insert(path, values);
+    }
+    return values;
 }
 
 void registerFactoryDefaults(SettingsStore &store, const QString &path)

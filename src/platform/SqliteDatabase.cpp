@@ -3,15 +3,54 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QMultiHash>
+
+// The statements of one connection that are not in use, by their text. A statement in use is
+// not here, so a query run while the same one is still stepping gets a statement of its own.
+struct SqliteStatementCache
+{
+    // Enough for every fixed query of a store; texts made per call (lists of keys) come and go.
+    static constexpr qsizetype kLimit = 128;
+
+    sqlite3 *db = nullptr;
+    QMultiHash<QByteArray, sqlite3_stmt *> idle;
+
+    void finalizeAll()
+    {
+        for (sqlite3_stmt *stmt : std::as_const(idle))
+            sqlite3_finalize(stmt);
+        idle.clear();
+    }
+};
+
+SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt, std::shared_ptr<SqliteStatementCache> cache,
+                                 QByteArray sql)
+    : m_db(db), m_stmt(stmt), m_cache(std::move(cache)), m_sql(std::move(sql))
+{
+}
 
 SqliteStatement::~SqliteStatement()
 {
-    if (m_stmt)
+    release();
+}
+
+void SqliteStatement::release()
+{
+    if (!m_stmt)
+        return;
+    if (m_cache && m_cache->db == m_db && m_cache->idle.size() < SqliteStatementCache::kLimit) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_cache->idle.insert(m_sql, m_stmt);
+    } else {
         sqlite3_finalize(m_stmt);
+    }
+    m_stmt = nullptr;
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_error(std::move(other.m_error))
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_error(std::move(other.m_error)), m_cache(std::move(other.m_cache)),
+      m_sql(std::move(other.m_sql))
 {
     other.m_stmt = nullptr;
 }
@@ -19,11 +58,12 @@ SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
 SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept
 {
     if (this != &other) {
-        if (m_stmt)
-            sqlite3_finalize(m_stmt);
+        release();
         m_db = other.m_db;
         m_stmt = other.m_stmt;
         m_error = std::move(other.m_error);
+        m_cache = std::move(other.m_cache);
+        m_sql = std::move(other.m_sql);
         other.m_stmt = nullptr;
     }
     return *this;
@@ -137,11 +177,19 @@ bool SqliteDatabase::open(const QString &path, bool readOnly, bool create, Error
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 5000);
+    m_cache = std::make_shared<SqliteStatementCache>();
+    m_cache->db = m_db;
     return true;
 }
 
 void SqliteDatabase::close()
 {
+    if (m_cache) {
+        // Statements still in use finalize themselves when they go.
+        m_cache->finalizeAll();
+        m_cache->db = nullptr;
+        m_cache.reset();
+    }
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -164,14 +212,22 @@ bool SqliteDatabase::exec(const QString &sql, Error &error)
 
 SqliteStatement SqliteDatabase::prepare(const QString &sql, Error &error)
 {
+    QByteArray utf8 = sql.toUtf8();
+    if (m_cache) {
+        const auto idle = m_cache->idle.find(utf8);
+        if (idle != m_cache->idle.end()) {
+            sqlite3_stmt *stmt = idle.value();
+            m_cache->idle.erase(idle);
+            return SqliteStatement(m_db, stmt, m_cache, std::move(utf8));
+        }
+    }
     sqlite3_stmt *stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
         error = lastError(sql);
         return {};
     }
-    return SqliteStatement(m_db, stmt);
+    return SqliteStatement(m_db, stmt, m_cache, std::move(utf8));
 }
 
 bool SqliteDatabase::run(const QString &sql, const QVariantList &bindings, Error &error)

@@ -2,18 +2,24 @@
 
 #include "Error.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
+struct SqliteStatementCache;
 
-// One prepared statement; finalized when it goes out of scope.
+// One prepared statement. When it goes out of scope it goes back, reset, to its connection's
+// cache of statements (SqliteDatabase::prepare), or is finalized once that connection is closed.
 class SqliteStatement
 {
 public:
     SqliteStatement() = default;
-    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt, std::shared_ptr<SqliteStatementCache> cache = {},
+                    QByteArray sql = {});
     ~SqliteStatement();
     SqliteStatement(SqliteStatement &&other) noexcept;
     SqliteStatement &operator=(SqliteStatement &&other) noexcept;
@@ -40,9 +46,13 @@ public:
     QString columnText(int column) const;
 
 private:
+    void release();
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     Error m_error;
+    std::shared_ptr<SqliteStatementCache> m_cache;
+    QByteArray m_sql;
 };
 
 // One connection to a SQLite file.
@@ -60,6 +70,8 @@ public:
     sqlite3 *handle() const { return m_db; }
 
     bool exec(const QString &sql, Error &error);
+    // A statement of the text, taken from the cache of used ones when one is there: a store's
+    // small queries cost far less to run than to prepare.
     SqliteStatement prepare(const QString &sql, Error &error);
     // Runs a statement with the bindings to completion.
     bool run(const QString &sql, const QVariantList &bindings, Error &error);
@@ -73,4 +85,5 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    std::shared_ptr<SqliteStatementCache> m_cache;
 };
