@@ -6,6 +6,9 @@
 // The company and its invoices are made once, through the CLI, in a temporary folder; the
 // merged HTML comes from `tolvana-cli document html`. TOLVANA_BENCH_DOCS changes the count.
 // With TOLVANA_EXPORT_TIMING=1 the export also tells where its time went, stage by stage.
+//
+// Also one document's PDF from a cold `tolvana-cli document pdf`, as a user asks for a single
+// file, against wkhtmltopdf on the same merged HTML. Target: no slower.
 #include "support/CliBenchCompany.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -49,6 +53,7 @@ public:
     CliBenchCompany company{g_cli};
     QTemporaryDir &dir = company.dir;
     QStringList htmlFiles;
+    QStringList refs;
 
     BenchRun cli(const QStringList &args) const { return company.cli(args); }
 
@@ -64,10 +69,63 @@ private:
                     .exitCode != 0)
                 return false;
             htmlFiles << path;
+            refs << ref;
             return true;
         });
     }
 };
+
+std::map<std::string, double> g_onePdfSeconds;
+
+// The mean time of one PDF written by a fresh process of `run`.
+void onePdf(benchmark::State &state, const char *name, const std::function<bool(const QString &pdf)> &run)
+{
+    Fixture &fixture = Fixture::instance();
+    if (!fixture.ok) {
+        state.SkipWithError("the invoices could not be made");
+        return;
+    }
+    int round = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const QString pdf = fixture.dir.filePath(QStringLiteral("one-%1-%2.pdf").arg(QString::fromLatin1(name)).arg(++round));
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = run(pdf);
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        if (!ok || !QFileInfo(pdf).size()) {
+            state.SkipWithError("no PDF written");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    g_onePdfSeconds[name] = total / round;
+}
+
+void BM_TolvanaOnePdf(benchmark::State &state)
+{
+    onePdf(state, "tolvana", [](const QString &pdf) {
+        const Fixture &fixture = Fixture::instance();
+        return fixture.cli({QStringLiteral("document"), QStringLiteral("pdf"), fixture.refs.value(0),
+                            QStringLiteral("--version"), QStringLiteral("original"), QStringLiteral("-o"), pdf})
+                   .exitCode == 0;
+    });
+}
+
+void BM_WkhtmltopdfOnePdf(benchmark::State &state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("wkhtmltopdf")).isEmpty()) {
+        state.SkipWithError("not available");
+        return;
+    }
+    onePdf(state, "wkhtmltopdf", [](const QString &pdf) {
+        return runProgram(QStringLiteral("wkhtmltopdf"),
+                          {QStringLiteral("-q"), QStringLiteral("--enable-local-file-access"), QStringLiteral("-s"),
+                           QStringLiteral("A4"), Fixture::instance().htmlFiles.value(0), pdf})
+                   .exitCode == 0;
+    });
+}
 
 void report(benchmark::State &state, const char *name, int documents, double seconds)
 {
@@ -145,6 +203,8 @@ void BM_Wkhtmltopdf(benchmark::State &state)
 BENCHMARK(BM_TolvanaExport)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Weasyprint)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Wkhtmltopdf)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TolvanaOnePdf)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WkhtmltopdfOnePdf)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -168,5 +228,10 @@ int main(int argc, char **argv)
                         tolvana / rate, target);
     }
     std::printf("\n");
+    const double coldTolvana = g_onePdfSeconds["tolvana"];
+    const double coldWkhtmltopdf = g_onePdfSeconds["wkhtmltopdf"];
+    if (coldTolvana > 0 && coldWkhtmltopdf > 0)
+        std::printf("One cold PDF: Tolvana %.3f s, wkhtmltopdf %.3f s (target: no slower)\n", coldTolvana,
+                    coldWkhtmltopdf);
     return 0;
 }

@@ -28,6 +28,7 @@ private:
     QStringList m_arguments;
 };
 
-// True for the commands that lay pages out (document pdf, export pdf): they need a
-// QGuiApplication prepared for the web engine.
-bool cliCommandNeedsRendering(const QStringList &arguments);
+// What the command lays out with the web engine, which needs a QGuiApplication prepared for it:
+// one document (document pdf), many (export pdf), or nothing.
+enum class CliRendering { None, OneDocument, ManyDocuments };
+CliRendering cliRenderingOf(const QStringList &arguments);

@@ -1,13 +1,14 @@
 #include "ZTRenderingEnvironment.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QString>
 
 #include <unistd.h>
 
 namespace ZTRenderingEnvironment {
 
-void prepare()
+void prepare(Workload workload)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Without a display (cron, CI, a terminal over ssh) pages are laid out offscreen.
@@ -23,11 +24,19 @@ void prepare()
     add(QStringLiteral("--disable-gpu"));
     // The engine's older layout code prints our pages a third faster, sheet for sheet the same.
     add(QStringLiteral("--disable-features=LayoutNG"));
+    if (workload == Workload::OneDocument) {
+        add(QStringLiteral("--single-process"));
+        // The engine then reports, as errors, the services it runs without (a proxy resolver);
+        // nothing a user of the command can act on.
+        add(QStringLiteral("--log-level=3"));
+    }
     if (::geteuid() == 0) {
         add(QStringLiteral("--no-sandbox"));
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.toUtf8());
+    // The engine describes its graphics set-up on every start; documents do not use it.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
 } // namespace ZTRenderingEnvironment

@@ -1,15 +1,20 @@
 #include "CliApplication.h"
 
+#include "output/ZTRenderTimings.h"
 #include "output/ZTRenderingEnvironment.h"
 #include "platform/ProcessSetup.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <memory>
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer wall;
+    wall.start();
     prepareProcessEnvironment();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -17,11 +22,18 @@ int main(int argc, char **argv)
     // Laying pages out needs the web engine and so a GUI application (offscreen without a
     // display); every other command stays a plain core application.
     std::unique_ptr<QCoreApplication> app;
-    if (cliCommandNeedsRendering(arguments)) {
-        ZTRenderingEnvironment::prepare();
+    if (const CliRendering rendering = cliRenderingOf(arguments); rendering != CliRendering::None) {
+        ZTRenderingEnvironment::prepare(rendering == CliRendering::OneDocument
+                                            ? ZTRenderingEnvironment::Workload::OneDocument
+                                            : ZTRenderingEnvironment::Workload::Pages);
+        ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::EngineStart);
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    return CliApplication(app->arguments()).run();
+    const int status = CliApplication(app->arguments()).run();
+    // Measuring: where a rendering command's time went, from here to its end.
+    if (ZTRenderTimings::enabled())
+        std::fprintf(stderr, "%s\n", qPrintable(ZTRenderTimings::report(wall.nsecsElapsed())));
+    return status;
 }

@@ -13,7 +13,6 @@
 #include "platform/FreeFileName.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -84,8 +83,6 @@ CliResult exportPdf(const QStringList &args)
     if (!fault.isEmpty())
         return CliResult::badUsage(fault);
     return cliGuarded([&] {
-        QElapsedTimer wall;
-        wall.start();
         std::optional<ZTRenderTimings::Scope> reading(ZTRenderTimings::Stage::Reading);
         CliSession session;
         QList<ZTDocument *> documents;
@@ -192,8 +189,6 @@ CliResult exportPdf(const QStringList &args)
             return true;
         });
         queue.run();
-        if (ZTRenderTimings::enabled())
-            std::fprintf(stderr, "%s\n", qPrintable(ZTRenderTimings::report(wall.nsecsElapsed())));
         if (failures > 0)
             return CliResult::failed(cliInputError(
                 QStringLiteral("Nie zapisano %1 z %2 dokumentów.").arg(failures).arg(count)));

@@ -5,6 +5,7 @@
 
 #include "model/ZTDocument.h"
 #include "output/ZTDocumentRendering.h"
+#include "output/ZTRenderTimings.h"
 #include "output/ZTDocumentRepresentation.h"
 #include "output/ZTDocumentRepresentationFactory.h"
 #include "output/ZTSettlementsRepresentation.h"
@@ -13,6 +14,8 @@
 #include <QDate>
 #include <QJsonObject>
 #include <QSaveFile>
+
+#include <optional>
 
 #include <functional>
 
@@ -110,10 +113,12 @@ CliResult onDocument(const QStringList &args, bool writesPdf,
     if (!fault.isEmpty())
         return CliResult::badUsage(fault);
     return cliGuarded([&] {
+        std::optional<ZTRenderTimings::Scope> reading(ZTRenderTimings::Stage::Reading);
         CliSession session;
         ZTDocument *document = session.findDocument(options.ref, options.filter);
         if (const ZTActionOutcome opened = session.actions().openDraft(document); !opened.done())
             return CliResult::failed(opened.error);
+        reading.reset();
         return work(document, options);
     });
 }
@@ -135,6 +140,7 @@ CliResult pdf(const QStringList &args)
                 throw CliInputError{QStringLiteral("Nie udało się utworzyć pliku PDF dokumentu %1.").arg(document->documentID())};
         }
         const QByteArray data = parts.size() == 1 ? parts.first() : PdfDocument::joined(parts);
+        ZTRenderTimings::Scope writing(ZTRenderTimings::Stage::Writing);
         if (!writeFile(options.outputPath, data))
             throw CliInputError{QStringLiteral("Nie udało się zapisać pliku %1.").arg(options.outputPath)};
         return CliResult::ok(QJsonObject{{QStringLiteral("documentID"), document->documentID()},
@@ -178,14 +184,16 @@ const CliCommandRegistration registration{
 
 } // namespace
 
-bool cliCommandNeedsRendering(const QStringList &arguments)
+CliRendering cliRenderingOf(const QStringList &arguments)
 {
-    // The commands that lay pages out with the web engine.
     for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
         const QString &first = arguments.at(i);
-        const QString &second = arguments.at(i + 1);
-        if ((first == QStringLiteral("document") || first == QStringLiteral("export")) && second == QStringLiteral("pdf"))
-            return true;
+        if (arguments.at(i + 1) != QStringLiteral("pdf"))
+            continue;
+        if (first == QStringLiteral("document"))
+            return CliRendering::OneDocument;
+        if (first == QStringLiteral("export"))
+            return CliRendering::ManyDocuments;
     }
-    return false;
+    return CliRendering::None;
 }
