@@ -49,6 +49,25 @@ int CliApplication::usage(const QString &message, bool asHelp)
     return asHelp ? 0 : 2;
 }
 
+bool CliApplication::answersItself(const QStringList &arguments)
+{
+    QStringList args = arguments.mid(1);
+    while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QStringLiteral("--version"))
+            return true;
+        if (option == QStringLiteral("--help"))
+            return false;
+        if (option != QStringLiteral("--data-dir") && option != QStringLiteral("--config-dir") &&
+            option != QStringLiteral("--now"))
+            return true; // refused here
+        if (args.isEmpty())
+            return true;
+        args.removeFirst();
+    }
+    return !args.isEmpty() && CliCommandRegistry::instance().find(args) != nullptr;
+}
+
 int CliApplication::run()
 {
     QStringList args = m_arguments;

@@ -22,6 +22,10 @@ public:
     // have (and the help, which lists them all) to whoever set this; its result is the exit code.
     using HandOver = std::function<int()>;
     static void setHandOver(HandOver handOver);
+    // Whether run() answers the command line (the program's name first) itself rather than
+    // handing it over: asked before anything else is set up, so that a handed-over command
+    // costs this program as little as possible.
+    static bool answersItself(const QStringList &arguments);
 
 private:
     int usage(const QString &message, bool asHelp = false);

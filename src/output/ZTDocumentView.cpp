@@ -122,6 +122,18 @@ ZTDocumentView *ZTDocumentView::takeReusable()
     return new ZTDocumentView(&pool);
 }
 
+void ZTDocumentView::warmUp()
+{
+    RenderingPool &pool = RenderingPool::instance();
+    if (!pool.idle.isEmpty())
+        return;
+    auto *view = new ZTDocumentView(&pool);
+    view->m_warming = true;
+    view->m_stageTimer.start();
+    view->m_page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
+    pool.idle.append(view);
+}
+
 void ZTDocumentView::recycle()
 {
     // A view still busy with a page is not handed out again.
@@ -150,6 +162,10 @@ void ZTDocumentView::loadHtml(const QString &html, const QUrl &baseUrl)
     QUrl base = baseUrl;
     if (base.isLocalFile() && !base.path().endsWith(QLatin1Char('/')))
         base.setPath(base.path() + QLatin1Char('/'));
+    if (m_warming) {
+        m_waitingLoad = std::make_pair(html, base);
+        return;
+    }
     m_page->setHtml(html, base);
 }
 
@@ -161,6 +177,18 @@ QPageLayout ZTDocumentView::printInfo()
 
 void ZTDocumentView::pageLoaded(bool ok)
 {
+    if (m_warming) {
+        // The renderer is up; the document asked for meanwhile is loaded now.
+        m_warming = false;
+        m_loadedBefore = true;
+        ZTRenderTimings::add(ZTRenderTimings::Stage::EngineStart, m_stageTimer.nsecsElapsed());
+        if (m_waitingLoad) {
+            const auto [html, base] = *std::exchange(m_waitingLoad, std::nullopt);
+            m_stageTimer.start();
+            m_page->setHtml(html, base);
+        }
+        return;
+    }
     // The page scripts run once, after the first completed load.
     if (!m_loading)
         return;

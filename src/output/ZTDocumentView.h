@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QWebEnginePage;
 class QPainter;
@@ -34,6 +36,10 @@ public:
     // back into the pool once its PDF has been handed over.
     static ZTDocumentView *takeReusable();
     void recycle();
+    // Starts the engine and one pooled view's renderer now, on an empty page, so that what the
+    // caller does next (opening the company, merging) overlaps with the start. A document
+    // loaded into that view waits until its renderer is up.
+    static void warmUp();
 
     QString documentTitle() const { return m_titles.value(0); }
     void setDocumentTitle(const QString &title) { m_titles = QStringList{title}; }
@@ -91,6 +97,8 @@ private:
     bool m_scriptsDone = false;
     QElapsedTimer m_stageTimer; // the load, then the printing, for measuring
     bool m_loadedBefore = false;
+    bool m_warming = false; // the empty page of warmUp() still loading
+    std::optional<std::pair<QString, QUrl>> m_waitingLoad; // HTML and base URL asked for meanwhile
     bool m_printing = false;
     std::function<void(const QList<QByteArray> &)> m_completion;
 };

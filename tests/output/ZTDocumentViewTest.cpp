@@ -102,6 +102,25 @@ TEST_F(DocumentView, PageScriptsRunBeforeThePageIsPrinted)
     EXPECT_TRUE(text.contains(QStringLiteral("Etykieta pelna"))) << text.toStdString();
 }
 
+// The renderer of a warmed-up view is still starting on its empty page when the document is
+// asked for: the document waits, then loads, runs its scripts and is printed; the empty page
+// is never what comes out.
+TEST_F(DocumentView, ADocumentAskedForWhileTheRendererStartsIsLaidOutOnceItIsUp)
+{
+    ZTDocumentView::warmUp();
+    ZTDocumentView *view = ZTDocumentView::takeReusable();
+    view->loadHtml(QStringLiteral("<html><body><table>"
+                                  "<tr class=\"zt-optional\"><td>Etykieta pusta</td><td class=\"zt-value\"></td></tr>"
+                                  "<tr><td>Faktura rozgrzana</td></tr></table></body></html>"),
+                   QUrl::fromLocalFile(QDir::tempPath()));
+    const QByteArray pdf = view->pdfData();
+    view->recycle();
+    const QStringList pages = PdfTest::pageTexts(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("Faktura rozgrzana"))) << pages.first().toStdString();
+    EXPECT_FALSE(pages.first().contains(QStringLiteral("Etykieta pusta"))) << pages.first().toStdString();
+}
+
 TEST_F(DocumentView, PreviewFileIsRemovedAndAsynchronousCallsComplete)
 {
     // A temporary folder of its own: other tests render into the shared one at the same time.

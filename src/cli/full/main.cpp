@@ -1,5 +1,6 @@
 #include "CliApplication.h"
 
+#include "output/ZTDocumentView.h"
 #include "output/ZTRenderTimings.h"
 #include "output/ZTRenderingEnvironment.h"
 #include "platform/ProcessSetup.h"
@@ -31,6 +32,9 @@ int main(int argc, char **argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+    // The engine starts while the command opens the company and reads its documents.
+    if (cliRenderingOf(arguments) != CliRendering::None)
+        ZTDocumentView::warmUp();
     const int status = CliApplication(app->arguments()).run();
     // Measuring: where a rendering command's time went, from here to its end.
     if (ZTRenderTimings::enabled())

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,7 +21,9 @@ char **g_argv = nullptr;
 
 int runFullProgram()
 {
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tolvana-cli-full"));
+    // Beside this program; asked of the kernel, as there may be no application object yet.
+    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    const QString program = QFileInfo(self).dir().filePath(QStringLiteral("tolvana-cli-full"));
     const QByteArray path = QFile::encodeName(program);
     std::fflush(stdout);
     ::execv(path.constData(), g_argv);
@@ -32,8 +35,13 @@ int runFullProgram()
 
 int main(int argc, char **argv)
 {
-    prepareProcessEnvironment();
     g_argv = argv;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!CliApplication::answersItself(arguments))
+        return runFullProgram();
+    prepareProcessEnvironment();
     QCoreApplication app(argc, argv);
     CliApplication::setHandOver(runFullProgram);
     return CliApplication(app.arguments()).run();
