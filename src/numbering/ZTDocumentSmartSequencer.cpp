@@ -20,7 +20,6 @@ const QString ZTDocumentSmartSequencer::kDefaultFormat = QStringLiteral("%n");
 namespace {
 
 const QString kEntity = QStringLiteral("DocumentSmartSequencer");
-const QString kValuesEntity = QStringLiteral("DocumentSmartSequencerValues");
 
 // Removed sequencers are never listed or counted; older rows may hold no flag at all.
 Predicate notRemoved()
@@ -154,14 +153,18 @@ ZTDocumentSmartSequencerValues *ZTDocumentSmartSequencer::existingSequencerForDa
     const QDateTime when = date.isValid() ? date : Clock::now();
     const ZTSequencerPeriod period = ZTSequencerPeriod::containing(when, monthlyReset());
     // The period's end is the first instant of the next one and belongs to it: a document
-    // issued at midnight of 1 January counts in the new year only.
-    const Predicate inPeriod = Predicate::greaterOrEqual(QStringLiteral("lastIssuedDate"), period.start) &&
-                               Predicate::less(QStringLiteral("lastIssuedDate"), period.end) &&
-                               Predicate::equalObject(QStringLiteral("sequencer"), this);
-    const QList<ZTDocumentSmartSequencerValues *> found =
-        managedObjectContext()->fetchAs<ZTDocumentSmartSequencerValues>(
-            FetchRequest(kValuesEntity, inPeriod, {SortDescriptor{QStringLiteral("lastIssuedDate"), false, false}}, 1));
-    return found.isEmpty() ? nullptr : found.constFirst();
+    // issued at midnight of 1 January counts in the new year only. The sequencer's records are
+    // few and held in memory with it (a draft's proposed number asks on every fetch of the
+    // draft, thousands of times when a list opens): looked through here, not queried.
+    ZTDocumentSmartSequencerValues *latest = nullptr;
+    for (ZTDocumentSmartSequencerValues *record : values()) {
+        const QDateTime issued = record->lastIssuedDate();
+        if (!issued.isValid() || issued < period.start || issued >= period.end)
+            continue;
+        if (!latest || issued > latest->lastIssuedDate())
+            latest = record;
+    }
+    return latest;
 }
 
 ZTDocumentSmartSequencerValues *ZTDocumentSmartSequencer::getNextSequencerForDate(const QDateTime &date)
