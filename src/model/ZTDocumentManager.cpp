@@ -188,11 +188,11 @@ QList<ZTMonthEntry> ZTDocumentManager::monthsWithDocumentsIssuedForYear(int year
 {
     if (year == 0)
         year = currentYear();
-    // One count per month over the indexed issue date: no document needs to be loaded.
+    // One look per month over the indexed issue date, stopping at its first document.
     QList<ZTMonthEntry> entries;
     for (int month = 1; month <= 12; ++month) {
         const QDateTime from = dateWithYear(year, month, 1);
-        if (countWithPredicate(issuedIn(from, addingMonths(from, 1)) && notDraft()) > 0)
+        if (existsWithPredicate(issuedIn(from, addingMonths(from, 1)) && notDraft()))
             entries.append({monthName(month), month});
     }
     if (!ascending)
@@ -222,7 +222,7 @@ QList<int> ZTDocumentManager::yearsWithDocuments(bool issuedOnly) const
         return years;
     for (int y = year(first); y <= year(last); ++y) {
         const QDateTime from = dateWithYear(y, 1, 1);
-        if (countWithPredicate(issuedIn(from, addingYears(from, 1)) && base) > 0)
+        if (existsWithPredicate(issuedIn(from, addingYears(from, 1)) && base))
             years.append(y);
     }
     return years;

@@ -49,6 +49,15 @@ QList<ManagedObject *> ZTEntityManager::findAllWithPredicate(const Predicate &pr
     return result;
 }
 
+bool ZTEntityManager::existsWithPredicate(const Predicate &predicate) const
+{
+    Error error;
+    const qsizetype n = context().count(FetchRequest(m_entityName, predicate, {}, 1), &error);
+    if (n < 0)
+        ZTLOG(QStringLiteral("count failed for %1: %2").arg(predicate.description(), error.localizedDescription()));
+    return n > 0;
+}
+
 qsizetype ZTEntityManager::countWithPredicate(const Predicate &predicate) const
 {
     Error error;

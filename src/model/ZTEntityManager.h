@@ -35,6 +35,8 @@ public:
     QList<ManagedObject *> findAllWithPredicate(const Predicate &predicate,
                                                 const std::optional<SortDescriptor> &sortedBy = std::nullopt) const;
     qsizetype countWithPredicate(const Predicate &predicate) const;
+    // Whether any object matches: stops at the first one.
+    bool existsWithPredicate(const Predicate &predicate) const;
 
     template <class T> static QList<T *> as(const QList<ManagedObject *> &objects)
     {

@@ -174,12 +174,18 @@ bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityD
                  overridden.join(QLatin1Char(',')) + QLatin1Char(')');
 
     if (countOnly) {
-        const QVariant n = m_store->database().scalar(
-            QStringLiteral("SELECT count(*) FROM ") + builder.fromClause() + QStringLiteral(" WHERE ") + where,
-            builder.bindings(), error);
+        // With a limit, counting stops there: "is there any" reads one row, not all of them.
+        QString sql = QStringLiteral("SELECT count(*) FROM ") + builder.fromClause() + QStringLiteral(" WHERE ") + where;
+        if (request.fetchLimit > 0)
+            sql = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + builder.fromClause() +
+                  QStringLiteral(" WHERE ") + where + QStringLiteral(" LIMIT ") + QString::number(request.fetchLimit) +
+                  QLatin1Char(')');
+        const QVariant n = m_store->database().scalar(sql, builder.bindings(), error);
         if (error)
             return false;
         count = n.toLongLong() + candidates.size();
+        if (request.fetchLimit > 0)
+            count = std::min<qsizetype>(count, request.fetchLimit);
         return true;
     }
 

@@ -67,7 +67,8 @@ public:
             list.append(dynamic_cast<T *>(o));
         return list;
     }
-    // The number of matches, without loading objects; -1 on a store failure.
+    // The number of matches, without loading objects, at most the request's fetch limit when it
+    // has one; -1 on a store failure.
     qsizetype count(const FetchRequest &request, Error *error = nullptr);
     // The object with this identity, loaded when needed; null when there is none.
     ManagedObject *objectWithID(const ManagedObjectID &id);

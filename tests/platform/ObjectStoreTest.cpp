@@ -251,6 +251,13 @@ TEST_F(ObjectStore, OnlyWhatIsFetchedIsLoadedAndCountLoadsNothing)
     saveOrFail();
     reopen();
     EXPECT_EQ(m_context->count(FetchRequest(QStringLiteral("Product"))), 50);
+    // A limit caps the count (a question of "any?"), store rows and unsaved ones alike.
+    const Predicate p4 = Predicate::beginsWith(QStringLiteral("name"), QStringLiteral("P4"));
+    EXPECT_EQ(m_context->count(FetchRequest(QStringLiteral("Product"), p4, {}, 1)), 1);
+    EXPECT_EQ(m_context->count(FetchRequest(QStringLiteral("Product"), p4, {}, 20)), 11);
+    EXPECT_EQ(m_context->count(FetchRequest(QStringLiteral("Product"),
+                                            Predicate::beginsWith(QStringLiteral("name"), QStringLiteral("Q")), {}, 1)),
+              0);
     EXPECT_EQ(m_context->registeredObjectCount(), 0);
     const auto found = m_context->fetch(
         FetchRequest(QStringLiteral("Product"), Predicate::beginsWith(QStringLiteral("name"), QStringLiteral("P4"))));
