@@ -51,17 +51,18 @@ QList<ManagedObject *> ZTEntityManager::findAllWithPredicate(const Predicate &pr
 
 bool ZTEntityManager::existsWithPredicate(const Predicate &predicate) const
 {
-    Error error;
-    const qsizetype n = context().count(FetchRequest(m_entityName, predicate, {}, 1), &error);
-    if (n < 0)
-        ZTLOG(QStringLiteral("count failed for %1: %2").arg(predicate.description(), error.localizedDescription()));
-    return n > 0;
+    return countUpTo(predicate, 1) > 0;
 }
 
 qsizetype ZTEntityManager::countWithPredicate(const Predicate &predicate) const
 {
+    return countUpTo(predicate, 0);
+}
+
+qsizetype ZTEntityManager::countUpTo(const Predicate &predicate, int limit) const
+{
     Error error;
-    const qsizetype n = context().count(FetchRequest(m_entityName, predicate), &error);
+    const qsizetype n = context().count(FetchRequest(m_entityName, predicate, {}, limit), &error);
     if (n < 0) {
         ZTLOG(QStringLiteral("count failed for %1: %2").arg(predicate.description(), error.localizedDescription()));
         return 0;

@@ -48,6 +48,9 @@ public:
     }
 
 private:
+    // The matches, counted up to the limit (0: all); 0 when the store fails.
+    qsizetype countUpTo(const Predicate &predicate, int limit) const;
+
     ContextProvider m_context;
     QString m_entityName;
 };

@@ -4,10 +4,10 @@
 #include "output/ZTDocumentRepresentation.h"
 #include "output/ZTDocumentRepresentationFactory.h"
 #include "output/ZTDocumentView.h"
+#include "output/ZTRenderTimings.h"
 #include "output/ZTSettlementsRepresentation.h"
 #include "output/ZTTemplateLibrary.h"
 #include "output/ZTTemplateMerge.h"
-#include "output/ZTRenderTimings.h"
 #include "platform/ZTLog.h"
 
 #include <QDir>

@@ -23,7 +23,8 @@ int main(int argc, char **argv)
     // Laying pages out needs the web engine and so a GUI application (offscreen without a
     // display); every other command stays a plain core application.
     std::unique_ptr<QCoreApplication> app;
-    if (const CliRendering rendering = cliRenderingOf(arguments); rendering != CliRendering::None) {
+    const CliRendering rendering = cliRenderingOf(arguments);
+    if (rendering != CliRendering::None) {
         ZTRenderingEnvironment::prepare(rendering == CliRendering::OneDocument
                                             ? ZTRenderingEnvironment::Workload::OneDocument
                                             : ZTRenderingEnvironment::Workload::Pages);
@@ -33,7 +34,7 @@ int main(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     // The engine starts while the command opens the company and reads its documents.
-    if (cliRenderingOf(arguments) != CliRendering::None)
+    if (rendering != CliRendering::None)
         ZTDocumentView::warmUp();
     const int status = CliApplication(app->arguments()).run();
     // Measuring: where a rendering command's time went, from here to its end.

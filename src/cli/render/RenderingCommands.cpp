@@ -5,9 +5,9 @@
 
 #include "model/ZTDocument.h"
 #include "output/ZTDocumentRendering.h"
-#include "output/ZTRenderTimings.h"
 #include "output/ZTDocumentRepresentation.h"
 #include "output/ZTDocumentRepresentationFactory.h"
+#include "output/ZTRenderTimings.h"
 #include "output/ZTSettlementsRepresentation.h"
 #include "platform/PdfPages.h"
 
@@ -15,11 +15,10 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
-#include <optional>
-
 #include <functional>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
