@@ -1,11 +1,14 @@
 // The yardstick of the window program's start: a bare Qt Widgets program (a main window with a
-// tree view of a few rows) that ends once its tree has been painted, started the same way.
+// tree view of a few rows) that writes "shown" once its tree has been painted, and ends, as the
+// window program does when measured.
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeView>
+
+#include <cstdio>
 
 namespace {
 
@@ -19,6 +22,8 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         return QObject::eventFilter(watched, event);

@@ -15,28 +15,75 @@ ZTFetchedObjectsModel::ZTFetchedObjectsModel(ManagedObjectContext &context, QLis
 
 ZTFetchedObjectsModel::~ZTFetchedObjectsModel() = default;
 
+namespace {
+
+// The rows made together around a row asked for: a screenful and some, one query.
+constexpr int kBatch = 64;
+
+} // namespace
+
 void ZTFetchedObjectsModel::setRequest(FetchRequest request)
 {
     beginResetModel();
     m_request = std::move(request);
-    m_rows = m_context.fetch(m_request);
+    const EntityDescription *entity = m_context.model().entity(m_request.entityName);
+    m_family = entity ? entity->root() : nullptr;
+    m_keys = m_context.fetchKeys(m_request).value_or(QList<qint64>());
+    m_rows = QList<ManagedObject *>(m_keys.size(), nullptr);
     m_indexStale = true;
     endResetModel();
 }
 
+ManagedObject *ZTFetchedObjectsModel::objectAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    if (!m_rows.at(row))
+        makeObjects(row - row % kBatch, kBatch);
+    return m_rows.at(row);
+}
+
+ManagedObject *ZTFetchedObjectsModel::objectOfRow(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    if (!m_rows.at(row))
+        makeObjects(row, 1);
+    return m_rows.at(row);
+}
+
+void ZTFetchedObjectsModel::makeObjects(int first, int count) const
+{
+    const int end = std::min<int>(first + count, int(m_rows.size()));
+    QList<qint64> keys;
+    for (int row = first; row < end; ++row) {
+        if (!m_rows.at(row))
+            keys.append(m_keys.at(row));
+    }
+    if (keys.isEmpty())
+        return;
+    const QList<ManagedObject *> made = m_context.objectsWithKeys(m_request.entityName, keys);
+    for (int row = first, next = 0; row < end; ++row) {
+        if (!m_rows.at(row))
+            m_rows[row] = made.at(next++);
+    }
+}
+
 int ZTFetchedObjectsModel::rowOf(const ManagedObject *object) const
 {
+    if (!object || object->entity().root() != m_family)
+        return -1;
     if (m_indexStale)
         reindex();
-    return m_index.value(object, -1);
+    return m_index.value(object->primaryKey(), -1);
 }
 
 void ZTFetchedObjectsModel::reindex() const
 {
     m_index.clear();
-    m_index.reserve(m_rows.size());
-    for (qsizetype row = 0; row < m_rows.size(); ++row)
-        m_index.insert(m_rows.at(row), int(row));
+    m_index.reserve(m_keys.size());
+    for (qsizetype row = 0; row < m_keys.size(); ++row)
+        m_index.insert(m_keys.at(row), int(row));
     m_indexStale = false;
 }
 
@@ -54,7 +101,9 @@ QVariant ZTFetchedObjectsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
         return {};
-    const ManagedObject *object = m_rows.at(index.row());
+    const ManagedObject *object = objectAt(index.row());
+    if (!object)
+        return {};
     if (role == ObjectRole)
         return QVariant::fromValue(static_cast<void *>(const_cast<ManagedObject *>(object)));
     const Column &column = m_columns.at(index.column());
@@ -110,8 +159,10 @@ void ZTFetchedObjectsModel::followSave(const ContextChanges &changes)
             removeRowOf(object);
         } else if (row >= 0) {
             const QList<SortDescriptor> &sort = m_request.sortDescriptors;
-            const bool outOfOrder = (row > 0 && objectSortsBefore(object, m_rows.at(row - 1), sort)) ||
-                                    (row + 1 < m_rows.size() && objectSortsBefore(m_rows.at(row + 1), object, sort));
+            const ManagedObject *before = objectOfRow(row - 1);
+            const ManagedObject *after = objectOfRow(row + 1);
+            const bool outOfOrder = (before && objectSortsBefore(object, before, sort)) ||
+                                    (after && objectSortsBefore(after, object, sort));
             if (outOfOrder) {
                 removeRowOf(object);
                 insertSorted(object);
@@ -135,6 +186,7 @@ void ZTFetchedObjectsModel::removeRowOf(ManagedObject *object)
     if (row < 0)
         return;
     beginRemoveRows({}, row, row);
+    m_keys.removeAt(row);
     m_rows.removeAt(row);
     m_indexStale = true;
     endRemoveRows();
@@ -142,12 +194,20 @@ void ZTFetchedObjectsModel::removeRowOf(ManagedObject *object)
 
 void ZTFetchedObjectsModel::insertSorted(ManagedObject *object)
 {
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), object,
-                                     [this](const ManagedObject *a, const ManagedObject *b) {
-                                         return objectSortsBefore(a, b, m_request.sortDescriptors);
-                                     });
-    const int row = int(at - m_rows.begin());
+    // A binary search that makes only the objects it compares with.
+    int low = 0;
+    int high = int(m_rows.size());
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const ManagedObject *listed = objectOfRow(middle); // null: its row has gone from the store
+        if (!listed || objectSortsBefore(listed, object, m_request.sortDescriptors))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    const int row = low;
     beginInsertRows({}, row, row);
+    m_keys.insert(row, object->primaryKey());
     m_rows.insert(row, object);
     m_indexStale = true;
     endInsertRows();

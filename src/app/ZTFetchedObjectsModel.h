@@ -8,14 +8,17 @@
 
 #include <functional>
 
+class EntityDescription;
 class ManagedObject;
 class ManagedObjectContext;
 struct ContextChanges;
 
 // The objects a fetch request finds, as rows of an item model that follows the store: after
 // each save it takes in the saved change batch once, moving, adding and dropping only the rows
-// whose objects changed, and keeps the request's order. QtCore only, so that it is tested
-// without a window; views bind to it.
+// whose objects changed, and keeps the request's order. It fetches only the rows' keys; the
+// objects are made when a row is first asked for, a batch around it at a time, so that a list
+// of thousands opens as fast as one of a screenful. QtCore only, so that it is tested without a
+// window; views bind to it.
 class ZTFetchedObjectsModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -37,10 +40,10 @@ public:
     void setRequest(FetchRequest request);
     const FetchRequest &request() const { return m_request; }
 
-    ManagedObject *objectAt(int row) const { return m_rows.value(row); }
-    // -1 when the object is not listed.
+    // The row's object (made now when it was not yet); null outside the rows.
+    ManagedObject *objectAt(int row) const;
+    // -1 when the object is not listed; makes no objects.
     int rowOf(const ManagedObject *object) const;
-    const QList<ManagedObject *> &objects() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -66,12 +69,18 @@ private:
     void removeRowOf(ManagedObject *object);
     void insertSorted(ManagedObject *object);
     void reindex() const;
+    // The row's object, made alone when it was not yet (what following a save compares with).
+    ManagedObject *objectOfRow(int row) const;
+    // Makes the objects of the rows [first, first + count) that are not made yet.
+    void makeObjects(int first, int count) const;
 
     ManagedObjectContext &m_context;
     QList<Column> m_columns;
     FetchRequest m_request;
-    QList<ManagedObject *> m_rows;
-    mutable QHash<const ManagedObject *, int> m_index; // row of each object, rebuilt when stale
+    const EntityDescription *m_family = nullptr; // the listed entity's family root
+    QList<qint64> m_keys;                        // each row's primary key, in order
+    mutable QList<ManagedObject *> m_rows;       // each row's object; null until it is asked for
+    mutable QHash<qint64, int> m_index;          // row of each key, rebuilt when stale
     mutable bool m_indexStale = true;
     Observation m_observation;
 };

@@ -3,6 +3,7 @@
 #include "output/ZTDocumentBatch.h"
 #include "output/ZTPdfPageStamper.h"
 #include "output/ZTRenderTimings.h"
+#include "output/ZTWebEngineModule.h"
 
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
@@ -13,9 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
+#include <QTimer>
 
 
 const QString ZTDocumentView::kShowHeaderKey = QStringLiteral("ZTRepresentationShowHeader");
@@ -28,28 +27,21 @@ constexpr qreal kSideMargin = 23.0;
 constexpr qreal kTopMargin = 23.0;
 constexpr qreal kBottomMargin = 40.0;
 
-// The engine's objects shared by all documents: one off-the-record profile (nothing of a page
-// is kept on disk) and the views waiting for their next document. A page that has laid out
-// one document lays out the next in the same renderer process; a new page would start a
-// process of its own, which costs more than the layout. The pool deletes its views before the
-// profile, as the engine wants.
+// The engine's objects shared by all documents: the engine (one off-the-record profile: nothing
+// of a page is kept on disk) and the views waiting for their next document. A page that has
+// laid out one document lays out the next in the same renderer process; a new page would start
+// a process of its own, which costs more than the layout. The pool deletes its views before the
+// engine, as the engine wants.
 class RenderingPool : public QObject
 {
 public:
     RenderingPool() : QObject(QCoreApplication::instance())
     {
         ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::EngineStart);
-        profile = new QWebEngineProfile(this);
-        QWebEngineSettings *settings = profile->settings();
-        settings->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
-        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-        // Pictures (seller logo, facsimile) are local files; nothing is fetched from outside.
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        engine = ZTWebEngineModule::newEngine();
         // The engine tears itself down in a routine run when the application object goes;
         // the views and the profile must be gone before that. Routines run last-added first,
-        // and the engine added its own when the profile above was made.
+        // and the engine added its own when it was made.
         qAddPostRoutine(&RenderingPool::release);
     }
     static void release()
@@ -58,10 +50,10 @@ public:
     }
     ~RenderingPool() override
     {
-        // Idle or still busy, every view made from the pool goes before the profile.
+        // Idle or still busy, every view made from the pool goes before the engine.
         idle.clear();
         qDeleteAll(findChildren<ZTDocumentView *>(Qt::FindDirectChildrenOnly));
-        delete profile;
+        engine.reset();
     }
 
     static QPointer<RenderingPool> &instanceSlot()
@@ -77,11 +69,9 @@ public:
         return *pool;
     }
 
-    QWebEngineProfile *profile = nullptr;
+    std::unique_ptr<ZTWebEngine> engine;
     QList<QPointer<ZTDocumentView>> idle;
 };
-
-QWebEngineProfile *renderingProfile() { return RenderingPool::instance().profile; }
 
 QString pageScript(const QString &name)
 {
@@ -104,12 +94,20 @@ const QStringList &pageScriptNames()
 ZTDocumentView::ZTDocumentView(QObject *parent) : QObject(parent)
 {
     ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::EngineStart);
-    m_page = new QWebEnginePage(renderingProfile(), this);
-    connect(m_page, &QWebEnginePage::loadFinished, this, &ZTDocumentView::pageLoaded);
-    connect(m_page, &QWebEnginePage::pdfPrintingFinished, this, &ZTDocumentView::printingFinished);
+    ZTWebEngine *engine = RenderingPool::instance().engine.get();
+    if (!engine)
+        return;
+    m_page = engine->newPage();
+    m_page->loadFinished = [this](bool ok) { pageLoaded(ok); };
+    m_page->printingFinished = [this](const QString &filePath, bool success) { printingFinished(filePath, success); };
 }
 
-ZTDocumentView::~ZTDocumentView() { removePreviewFile(); }
+ZTDocumentView::~ZTDocumentView()
+{
+    m_ending = true;
+    m_page.reset();
+    removePreviewFile();
+}
 
 ZTDocumentView *ZTDocumentView::takeReusable()
 {
@@ -128,10 +126,12 @@ void ZTDocumentView::warmUp()
     if (!pool.idle.isEmpty())
         return;
     auto *view = new ZTDocumentView(&pool);
+    pool.idle.append(view);
+    if (!view->m_page)
+        return;
     view->m_warming = true;
     view->m_stageTimer.start();
     view->m_page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
-    pool.idle.append(view);
 }
 
 void ZTDocumentView::recycle()
@@ -166,6 +166,11 @@ void ZTDocumentView::loadHtml(const QString &html, const QUrl &baseUrl)
         m_waitingLoad = std::make_pair(html, base);
         return;
     }
+    if (!m_page) {
+        // Without the engine the load fails, told as a finished load is: later, not now.
+        QTimer::singleShot(0, this, [this] { pageLoaded(false); });
+        return;
+    }
     m_page->setHtml(html, base);
 }
 
@@ -198,7 +203,7 @@ void ZTDocumentView::pageLoaded(bool ok)
 
 void ZTDocumentView::runPageScripts(int index)
 {
-    if (index >= pageScriptNames().size()) {
+    if (index >= pageScriptNames().size() || !m_page) {
         m_loading = false;
         m_scriptsDone = true;
         // A page's first load also starts its renderer process: counted as the engine's start.
@@ -212,8 +217,8 @@ void ZTDocumentView::runPageScripts(int index)
     }
     const QString script = pageScript(pageScriptNames().at(index));
     QPointer<ZTDocumentView> self(this);
-    m_page->runJavaScript(script, [self, index](const QVariant &) {
-        if (self)
+    m_page->runJavaScript(script, [self, index] {
+        if (self && !self->m_ending)
             self->runPageScripts(index + 1);
     });
 }
@@ -257,7 +262,7 @@ void ZTDocumentView::startPrinting()
 {
     m_printing = true;
     m_stageTimer.start();
-    if (!m_loadOk || !preparePreviewFile()) {
+    if (!m_loadOk || !m_page || !preparePreviewFile()) {
         finish({});
         return;
     }

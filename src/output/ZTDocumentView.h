@@ -10,10 +10,11 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
-class QWebEnginePage;
+class ZTWebPage;
 class QPainter;
 class QRectF;
 
@@ -89,7 +90,8 @@ private:
     bool preparePreviewFile();
     void removePreviewFile();
 
-    QWebEnginePage *m_page = nullptr;
+    std::unique_ptr<ZTWebPage> m_page; // null when the engine's module could not be loaded
+    bool m_ending = false;             // in the destructor: the page tells nothing more
     QStringList m_titles;
     QString m_previewFilePath;
     bool m_loading = false;

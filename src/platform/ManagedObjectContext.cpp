@@ -152,8 +152,8 @@ QList<ManagedObject *> ManagedObjectContext::changedObjectsOfFamily(const Entity
     return ordered(family);
 }
 
-bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityDescription &entity, bool countOnly,
-                                      QList<ManagedObject *> &objects, qsizetype &count, Error &error)
+bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityDescription &entity, QueryResult result,
+                                      QueryAnswer &answer, Error &error)
 {
     // Rows the context has changed are judged in memory; the store answers for all the others.
     QList<ManagedObject *> candidates;
@@ -173,7 +173,7 @@ bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityD
         where += QStringLiteral(" AND ") + SqlFetchBuilder::rootAlias() + QStringLiteral("._pk NOT IN (") +
                  overridden.join(QLatin1Char(',')) + QLatin1Char(')');
 
-    if (countOnly) {
+    if (result == QueryResult::Count) {
         // With a limit, counting stops there: "is there any" reads one row, not all of them.
         QString sql = QStringLiteral("SELECT count(*) FROM ") + builder.fromClause() + QStringLiteral(" WHERE ") + where;
         if (request.fetchLimit > 0)
@@ -183,9 +183,9 @@ bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityD
         const QVariant n = m_store->database().scalar(sql, builder.bindings(), error);
         if (error)
             return false;
-        count = n.toLongLong() + candidates.size();
+        answer.count = n.toLongLong() + candidates.size();
         if (request.fetchLimit > 0)
-            count = std::min<qsizetype>(count, request.fetchLimit);
+            answer.count = std::min<qsizetype>(answer.count, request.fetchLimit);
         return true;
     }
 
@@ -201,15 +201,33 @@ bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityD
         orderBy.append(term + (d.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
     }
     orderBy.append(SqlFetchBuilder::rootAlias() + QStringLiteral("._pk ASC"));
-    QString sql = QStringLiteral("SELECT ") + SqlFetchBuilder::rootAlias() + QStringLiteral(".* FROM ") +
-                  builder.fromClause() + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") +
-                  orderBy.join(QStringLiteral(", "));
+    // Only keys when no changed object has to be placed among the stored rows: that needs the
+    // stored rows' values, so then the objects are made and their keys handed back.
+    const bool keysOnly = result == QueryResult::Keys && candidates.isEmpty();
+    QString sql = QStringLiteral("SELECT ") + SqlFetchBuilder::rootAlias() +
+                  (keysOnly ? QStringLiteral("._pk FROM ") : QStringLiteral(".* FROM ")) + builder.fromClause() +
+                  QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + orderBy.join(QStringLiteral(", "));
     // The context's candidates cannot push a stored row out of the first n unless it is there.
     if (request.fetchLimit > 0)
         sql += QStringLiteral(" LIMIT ") + QString::number(request.fetchLimit);
+    if (keysOnly) {
+        SqliteStatement statement = m_store->database().prepare(sql, error);
+        if (!statement.isValid())
+            return false;
+        statement.bindAll(builder.bindings());
+        while (statement.next())
+            answer.keys.append(statement.columnInt64(0));
+        if (statement.error()) {
+            error = statement.error();
+            return false;
+        }
+        answer.count = answer.keys.size();
+        return true;
+    }
     QList<StoredRow> rows;
     if (!m_store->queryRows(sql, builder.bindings(), rows, error))
         return false;
+    QList<ManagedObject *> &objects = answer.objects;
     for (const StoredRow &row : std::as_const(rows))
         objects.append(registerRow(row));
     if (!candidates.isEmpty()) {
@@ -220,12 +238,16 @@ bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityD
         if (request.fetchLimit > 0 && objects.size() > request.fetchLimit)
             objects.resize(request.fetchLimit);
     }
-    count = objects.size();
+    answer.count = objects.size();
+    if (result == QueryResult::Keys) {
+        for (const ManagedObject *o : std::as_const(objects))
+            answer.keys.append(o->primaryKey());
+        objects.clear();
+    }
     return true;
 }
 
-bool ManagedObjectContext::runQuery(const FetchRequest &request, bool countOnly, QList<ManagedObject *> &objects,
-                                    qsizetype &count, Error *error)
+bool ManagedObjectContext::runQuery(const FetchRequest &request, QueryResult result, QueryAnswer &answer, Error *error)
 {
     const EntityDescription *entity = model().entity(request.entityName);
     if (!entity) {
@@ -234,10 +256,10 @@ bool ManagedObjectContext::runQuery(const FetchRequest &request, bool countOnly,
     }
     processPendingChanges();
     Error failure;
-    if (!queryFetch(request, *entity, countOnly, objects, count, failure)) {
+    if (!queryFetch(request, *entity, result, answer, failure)) {
         ZTLOG(QStringLiteral("%1 of %2 failed: %3")
-                  .arg(countOnly ? QStringLiteral("count") : QStringLiteral("fetch"), request.entityName,
-                       failure.localizedDescription()));
+                  .arg(result == QueryResult::Count ? QStringLiteral("count") : QStringLiteral("fetch"),
+                       request.entityName, failure.localizedDescription()));
         if (error)
             *error = failure;
         return false;
@@ -247,16 +269,59 @@ bool ManagedObjectContext::runQuery(const FetchRequest &request, bool countOnly,
 
 QList<ManagedObject *> ManagedObjectContext::fetch(const FetchRequest &request, Error *error)
 {
-    QList<ManagedObject *> objects;
-    qsizetype count = 0;
-    return runQuery(request, false, objects, count, error) ? objects : QList<ManagedObject *>();
+    QueryAnswer answer;
+    return runQuery(request, QueryResult::Objects, answer, error) ? answer.objects : QList<ManagedObject *>();
 }
 
 qsizetype ManagedObjectContext::count(const FetchRequest &request, Error *error)
 {
-    QList<ManagedObject *> unused;
-    qsizetype count = 0;
-    return runQuery(request, true, unused, count, error) ? count : -1;
+    QueryAnswer answer;
+    return runQuery(request, QueryResult::Count, answer, error) ? answer.count : -1;
+}
+
+std::optional<QList<qint64>> ManagedObjectContext::fetchKeys(const FetchRequest &request, Error *error)
+{
+    QueryAnswer answer;
+    if (!runQuery(request, QueryResult::Keys, answer, error))
+        return std::nullopt;
+    return answer.keys;
+}
+
+QList<ManagedObject *> ManagedObjectContext::objectsWithKeys(const QString &entityName, const QList<qint64> &keys)
+{
+    const EntityDescription *entity = model().entity(entityName);
+    ZT_PRECONDITION(entity);
+    const EntityDescription *root = entity->root();
+    // The rows not loaded yet, read in slices that stay well within SQLite's bound parameters.
+    constexpr qsizetype kSlice = 500;
+    QVariantList missing;
+    auto readMissing = [&] {
+        if (missing.isEmpty())
+            return;
+        QStringList marks(missing.size(), QStringLiteral("?"));
+        const QString sql = QStringLiteral("SELECT * FROM ") + SqliteDatabase::quoted(root->name()) +
+                            QStringLiteral(" WHERE _pk IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        QList<StoredRow> rows;
+        Error error;
+        if (!m_store->queryRows(sql, missing, rows, error))
+            ZTLOG(QStringLiteral("loading rows of %1 failed: %2").arg(root->name(), error.localizedDescription()));
+        for (const StoredRow &row : std::as_const(rows))
+            registerRow(row);
+        missing.clear();
+    };
+    for (qint64 key : keys) {
+        if (!registeredObject(*root, key)) {
+            missing.append(key);
+            if (missing.size() == kSlice)
+                readMissing();
+        }
+    }
+    readMissing();
+    QList<ManagedObject *> objects;
+    objects.reserve(keys.size());
+    for (qint64 key : keys)
+        objects.append(registeredObject(*root, key));
+    return objects;
 }
 
 QSet<ManagedObject *> ManagedObjectContext::loadSet(const ManagedObject &owner, const RelationshipDescription &relationship)

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // What changed, sent after pending changes are processed (ObjectsDidChange) and after a save
@@ -70,6 +71,13 @@ public:
     // The number of matches, without loading objects, at most the request's fetch limit when it
     // has one; -1 on a store failure.
     qsizetype count(const FetchRequest &request, Error *error = nullptr);
+    // The primary keys of what fetch would return, in the same order, without making objects of
+    // the stored rows: a long list makes only the objects of the rows it shows (objectsWithKeys).
+    // Null on a store failure.
+    std::optional<QList<qint64>> fetchKeys(const FetchRequest &request, Error *error = nullptr);
+    // The objects of the entity's family with these primary keys, in their order; the rows not
+    // loaded yet are read together. Null for a key with no row.
+    QList<ManagedObject *> objectsWithKeys(const QString &entityName, const QList<qint64> &keys);
     // The object with this identity, loaded when needed; null when there is none.
     ManagedObject *objectWithID(const ManagedObjectID &id);
 
@@ -105,11 +113,19 @@ private:
     void objectDidChange(ManagedObject *object);
     // Objects of the family root with unsaved state, which override what the store holds.
     QList<ManagedObject *> changedObjectsOfFamily(const EntityDescription *root) const;
-    // The shared part of fetch and count: the entity check, pending changes, the query, the log.
-    bool runQuery(const FetchRequest &request, bool countOnly, QList<ManagedObject *> &objects, qsizetype &count,
-                  Error *error);
-    bool queryFetch(const FetchRequest &request, const EntityDescription &entity, bool countOnly,
-                    QList<ManagedObject *> &objects, qsizetype &count, Error &error);
+    // What a query hands back: the objects, only their primary keys, or only how many.
+    enum class QueryResult { Objects, Keys, Count };
+    struct QueryAnswer
+    {
+        QList<ManagedObject *> objects;
+        QList<qint64> keys;
+        qsizetype count = 0;
+    };
+    // The shared part of fetch, fetchKeys and count: the entity check, pending changes, the
+    // query, the log.
+    bool runQuery(const FetchRequest &request, QueryResult result, QueryAnswer &answer, Error *error);
+    bool queryFetch(const FetchRequest &request, const EntityDescription &entity, QueryResult result,
+                    QueryAnswer &answer, Error &error);
     void applyDeleteRules(ManagedObject *object, QSet<ManagedObject *> &visited);
     void nullifyReferencesWithoutInverse(ManagedObject *object);
     void detach(ManagedObject *object);

@@ -173,7 +173,9 @@ TEST_F(ZTRegisterModelsTest, ACustomersDocumentsWithThePopUpOfYearsAndMonths)
 
     ZTDocumentListModel model(context());
     model.showDocumentsOfCustomer(acme);
-    EXPECT_EQ(model.objects(), (QList<ManagedObject *>{pending, march, older}));
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ((QList<ManagedObject *>{model.objectAt(0), model.objectAt(1), model.objectAt(2)}),
+              (QList<ManagedObject *>{pending, march, older}));
 
     const QList<ZTDocumentScope> scopes = ZTDocumentListFilter::customerScopes(controller->documentManager(), acme);
     QStringList titles;

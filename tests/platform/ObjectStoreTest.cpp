@@ -270,6 +270,43 @@ TEST_F(ObjectStore, OnlyWhatIsFetchedIsLoadedAndCountLoadsNothing)
     EXPECT_TRUE(found.contains(again.first()));
 }
 
+TEST_F(ObjectStore, KeysComeInTheFetchOrderAndObjectsAreMadeOnlyForTheKeysAskedFor)
+{
+    m_context = openContext();
+    for (int i = 0; i < 30; ++i)
+        m_context->insertNewObject(QStringLiteral("Product"))->setValue(QStringLiteral("name"), QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')));
+    saveOrFail();
+    reopen();
+    const FetchRequest descending(QStringLiteral("Product"), Predicate::beginsWith(QStringLiteral("name"), QStringLiteral("P1")),
+                                  {{QStringLiteral("name"), false}});
+    const std::optional<QList<qint64>> keys = m_context->fetchKeys(descending);
+    ASSERT_TRUE(keys);
+    ASSERT_EQ(keys->size(), 10);
+    EXPECT_EQ(m_context->registeredObjectCount(), 0);
+
+    // Three keys, one of them twice and one with no row: the objects in the keys' order.
+    const QList<ManagedObject *> some = m_context->objectsWithKeys(QStringLiteral("Product"), {keys->at(9), keys->at(0), keys->at(9), 999999});
+    EXPECT_EQ(m_context->registeredObjectCount(), 2);
+    ASSERT_EQ(some.size(), 4);
+    EXPECT_EQ(namesOf({some[0], some[1]}), (QStringList{QStringLiteral("P10"), QStringLiteral("P19")}));
+    EXPECT_EQ(some[2], some[0]);
+    EXPECT_EQ(some[3], nullptr);
+
+    // Unsaved changes are placed as fetch places them: a renamed row moves, an inserted one
+    // joins, a deleted one leaves.
+    some[1]->setValue(QStringLiteral("name"), QStringLiteral("P1A"));
+    ManagedObject *inserted = m_context->insertNewObject(QStringLiteral("Product"));
+    inserted->setValue(QStringLiteral("name"), QStringLiteral("P155"));
+    m_context->deleteObject(some[0]);
+    QList<qint64> expected;
+    for (const ManagedObject *o : m_context->fetch(descending))
+        expected.append(o->primaryKey());
+    ASSERT_EQ(expected.size(), 10);
+    EXPECT_EQ(m_context->fetchKeys(descending), expected);
+    EXPECT_EQ(namesOf(m_context->objectsWithKeys(QStringLiteral("Product"), expected.mid(0, 3))),
+              (QStringList{QStringLiteral("P1A"), QStringLiteral("P18"), QStringLiteral("P17")}));
+}
+
 TEST_F(ObjectStore, SortsCaseInsensitivelyNumericallyAcrossRelationshipsAndLimits)
 {
     m_context = openContext();

@@ -91,9 +91,15 @@ int main(int argc, char **argv)
         if (!links.isEmpty())
             program.handleArguments(links);
     });
-    // For measuring the start: the program ends once its window and first list are painted.
-    if (!qEnvironmentVariableIsEmpty("TOLVANA_EXIT_WHEN_SHOWN"))
+    // For measuring the start: once its window and first list are painted, the program says
+    // "shown" on its standard output and ends.
+    if (!qEnvironmentVariableIsEmpty("TOLVANA_EXIT_WHEN_SHOWN")) {
+        QObject::connect(&program, &ZTDesktopProgram::windowShown, &app, [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+        });
         QObject::connect(&program, &ZTDesktopProgram::windowShown, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
     program.start();
     return app.exec();
 }
