@@ -219,7 +219,11 @@ QVariantList ZTSidebarTree::describe(const ZTDocumentManager &documents, bool mo
             --year;
             const int y = *year;
             QVariantList items;
-            for (const ZTMonthEntry &month : documents.monthsWithDocumentsIssuedForYear(y, monthsSortAscending)) {
+            // The map holds each year's months newest first.
+            QList<ZTMonthEntry> monthsOfYear = years.value(y);
+            if (monthsSortAscending)
+                std::reverse(monthsOfYear.begin(), monthsOfYear.end());
+            for (const ZTMonthEntry &month : std::as_const(monthsOfYear)) {
                 QVariantMap item = documentQuery(QStringLiteral("documentsIssuedInYear:month"), {y, month.number});
                 item.insert(QStringLiteral("item"), month.name);
                 item.insert(QStringLiteral("icon"), monthIcon(month.number));

@@ -77,9 +77,11 @@ void addDocument(StoreModel &m)
         .addToOne(QStringLiteral("documentIDSequencer"), QStringLiteral("DocumentIDSequencer"),
                   QStringLiteral("documents"))
         .addToOne(QStringLiteral("docIDSequencer"), QStringLiteral("DocumentSmartSequencer"))
-        // The overdue count and the month and year folders filter on these together.
+        // The overdue count and the month and year folders filter on these together; the drafts
+        // list is read in the order of the number within the status, from the index alone.
         .addIndex({QStringLiteral("status"), QStringLiteral("dueDate")})
-        .addIndex({QStringLiteral("issueDate"), QStringLiteral("status")});
+        .addIndex({QStringLiteral("issueDate"), QStringLiteral("status")})
+        .addIndex({QStringLiteral("status"), QStringLiteral("documentID")});
 }
 
 EntityDescription &addProductAttributes(EntityDescription &e)
@@ -245,5 +247,6 @@ QList<MigrationStep> ztStoreMigrationSteps()
                            " WHERE \"vatExemptionBasis\" IS NULL"),
                        error);
     };
+    // 2 → 3: only the new index, which the schema update adds.
     return {exemptionBasis};
 }

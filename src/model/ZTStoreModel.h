@@ -15,7 +15,8 @@ std::shared_ptr<const StoreModel> buildZTStoreModel(const std::function<void(Sto
 // The current model version; a store of an older version is migrated forward when opened.
 // 2: exchange rate, split payment, exemption basis and e-invoice data of documents; annex-15
 //    marker of products.
-constexpr int kZTStoreModelVersion = 2;
+// 3: an index on documents' status and number, which the drafts list is read in.
+constexpr int kZTStoreModelVersion = 3;
 
 class Error;
 class SqliteDatabase;

@@ -15,6 +15,8 @@ const QHash<QString, QString> &themeNames()
 {
     static const QHash<QString, QString> names{
         {QStringLiteral("DocumentNew"), QStringLiteral("document-new")},
+        {QStringLiteral("DocumentEdit"), QStringLiteral("document-edit")},
+        {QStringLiteral("DocumentPreview"), QStringLiteral("document-print-preview")},
         {QStringLiteral("Delete"), QStringLiteral("edit-delete")},
         {QStringLiteral("Print"), QStringLiteral("document-print")},
         {QStringLiteral("Find"), QStringLiteral("edit-find")},

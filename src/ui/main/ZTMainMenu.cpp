@@ -12,10 +12,8 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 
 QString ZTMainMenu::currentMonthTitle(int month)
@@ -51,17 +49,14 @@ ZTMainMenu::ZTMainMenu(ZTAppWindowController &window, ZTProgramCommands commands
     }
     QAction *chooseKind = add(file, QStringLiteral("showDocumentTypeSheet"), QStringLiteral("Nowy dokument…"),
                               [w] { w->showDocumentTypeSheet(); }, lists, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    chooseKind->setIcon(QIcon::fromTheme(QStringLiteral("document-new"),
-                                         QApplication::style()->standardIcon(QStyle::SP_FileIcon)));
+    chooseKind->setIcon(ZTIcons::icon(QStringLiteral("DocumentNew")));
     file->addSeparator();
     QAction *preview = add(file, QStringLiteral("previewDocuments"), QStringLiteral("Podgląd"),
                            [w] { w->previewDocuments(); }, selected, QKeySequence(Qt::CTRL | Qt::Key_Y));
-    preview->setIcon(QIcon::fromTheme(QStringLiteral("document-print-preview"),
-                                      QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView)));
+    preview->setIcon(ZTIcons::icon(QStringLiteral("DocumentPreview")));
     QAction *print = add(file, QStringLiteral("printSelected"), QStringLiteral("Drukuj…"), [w] { w->printSelected(); },
                          selected, QKeySequence(Qt::CTRL | Qt::Key_P));
-    print->setIcon(QIcon::fromTheme(QStringLiteral("document-print"),
-                                    QApplication::style()->standardIcon(QStyle::SP_DialogSaveButton)));
+    print->setIcon(ZTIcons::icon(QStringLiteral("Print")));
     add(file, QStringLiteral("exportSelected"), QStringLiteral("Zapisz jako PDF…"), [w] { w->exportSelected(); }, selected,
         QKeySequence(Qt::CTRL | Qt::Key_E));
     file->addSeparator();
@@ -83,8 +78,7 @@ ZTMainMenu::ZTMainMenu(ZTAppWindowController &window, ZTProgramCommands commands
         QKeySequence(Qt::CTRL | Qt::Key_F));
     QAction *remove = add(edit, QStringLiteral("deleteDocuments"), QStringLiteral("Usuń…"), [w] { w->deleteDocuments(); },
                           selected, QKeySequence(Qt::Key_Delete));
-    remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"),
-                                     QApplication::style()->standardIcon(QStyle::SP_TrashIcon)));
+    remove->setIcon(ZTIcons::icon(QStringLiteral("Delete")));
     edit->addSeparator();
     QAction *prefs = add(edit, QStringLiteral("showPreferences"), QStringLiteral("Preferencje…"),
                          [this] { m_commands.preferences(); }, {}, QKeySequence(Qt::CTRL | Qt::Key_Comma));
@@ -95,8 +89,7 @@ ZTMainMenu::ZTMainMenu(ZTAppWindowController &window, ZTProgramCommands commands
     QAction *editDocument = add(document, QStringLiteral("editDocument"), QStringLiteral("Edytuj"),
                                 [w] { w->editDocument(); }, [w] { return w->documentListHasOneSelectedObject(); },
                                 QKeySequence(Qt::Key_F2));
-    editDocument->setIcon(QIcon::fromTheme(QStringLiteral("document-edit"),
-                                           QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    editDocument->setIcon(ZTIcons::icon(QStringLiteral("DocumentEdit")));
     add(document, QStringLiteral("issueSimilarDocument"), QStringLiteral("Wystaw podobny"),
         [w] { w->deriveDocument(ZTDerivedDraft::Copy); },
         [w] { return w->documentListHasOneSelectedRegularInvoiceOrProformaMarginOrBill(); });
