@@ -1,6 +1,6 @@
 #include "ZTAppWindowController.h"
 
-#include "ZTDocumentOutputViews.h"
+#include "ZTWindowOutput.h"
 #include "ZTDocumentTypeSheet.h"
 #include "ZTFolderSidebarViewController.h"
 #include "ZTMainLists.h"
@@ -91,8 +91,8 @@ ZTAppWindowController::ZTAppWindowController(ZTAppController &app, ZTDocumentAct
             observer.reset();
         m_observers.clear();
         m_observersAttached = false;
-        if (m_outputViews && m_outputViews->previewWindow())
-            m_outputViews->previewWindow()->close();
+        if (m_outputViews)
+            m_outputViews->closePreview();
     });
 
     m_split = new QSplitter(Qt::Horizontal, m_window);
@@ -330,8 +330,8 @@ void ZTAppWindowController::showFormForDocument(ZTDocument *document)
 {
     if (!document)
         return;
-    if (m_outputViews && m_outputViews->previewWindow())
-        m_outputViews->previewWindow()->close();
+    if (m_outputViews)
+        m_outputViews->closePreview();
     clearForm();
     // What the form does when it opens a document: a draft without seller data takes the
     // seller template's, saved.
@@ -574,11 +574,16 @@ QList<ZTDocument *> ZTAppWindowController::selectedDocuments() const
     return list ? list->selectedDocuments() : QList<ZTDocument *>();
 }
 
-ZTDocumentOutputViews &ZTAppWindowController::outputViews()
+ZTWindowOutput *ZTAppWindowController::outputViews()
 {
-    if (!m_outputViews)
-        m_outputViews = std::make_unique<ZTDocumentOutputViews>(m_window);
-    return *m_outputViews;
+    if (!m_outputViews) {
+        m_outputViews = ZTWindowOutput::create(m_window);
+        if (!m_outputViews)
+            showError(QStringLiteral("Nie można przygotować wydruku"),
+                      QStringLiteral("Brakuje modułu podglądu, drukowania i zapisu PDF (libtolvana-output.so). "
+                                     "Zainstaluj program ponownie."));
+    }
+    return m_outputViews.get();
 }
 
 void ZTAppWindowController::previewDocuments()
@@ -588,22 +593,24 @@ void ZTAppWindowController::previewDocuments()
         return;
     if (m_previewer)
         m_previewer(documents);
-    else
-        outputViews().previewDocuments(documents);
+    else if (ZTWindowOutput *output = outputViews())
+        output->previewDocuments(documents);
 }
 
 void ZTAppWindowController::printSelected()
 {
     const QList<ZTDocument *> documents = selectedDocuments();
-    if (!documents.isEmpty())
-        outputViews().printDocuments(documents);
+    ZTWindowOutput *output = documents.isEmpty() ? nullptr : outputViews();
+    if (output)
+        output->printDocuments(documents);
 }
 
 void ZTAppWindowController::exportSelected()
 {
     const QList<ZTDocument *> documents = selectedDocuments();
-    if (!documents.isEmpty())
-        outputViews().exportDocuments(documents);
+    ZTWindowOutput *output = documents.isEmpty() ? nullptr : outputViews();
+    if (output)
+        output->exportDocuments(documents);
 }
 
 void ZTAppWindowController::deleteDocuments()

@@ -21,7 +21,7 @@ class ZTCustomer;
 class ZTCustomerListViewController;
 class DocumentListViewController;
 class ZTDocument;
-class ZTDocumentOutputViews;
+class ZTWindowOutput;
 class ZTFolderSidebarViewController;
 class ZTProduct;
 class ZTProductListViewController;
@@ -82,7 +82,8 @@ public:
     QMessageBox *openQuestion() const { return m_question; }
     // The preview, print and PDF views; made on first use, so that the HTML engine starts only
     // when output is first asked for.
-    ZTDocumentOutputViews &outputViews();
+    // Null when the output module cannot be loaded (told to the user).
+    ZTWindowOutput *outputViews();
     bool hasOutputViews() const { return m_outputViews != nullptr; }
     // Who previews documents; the output views by default.
     using Previewer = std::function<void(const QList<ZTDocument *> &)>;
@@ -209,6 +210,6 @@ private:
     QPointer<QDialog> m_typeSheet;
     QPointer<QDialog> m_conversionSheet;
     QPointer<QMessageBox> m_question;
-    std::unique_ptr<ZTDocumentOutputViews> m_outputViews;
+    std::unique_ptr<ZTWindowOutput> m_outputViews;
     Previewer m_previewer;
 };

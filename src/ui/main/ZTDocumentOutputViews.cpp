@@ -119,3 +119,9 @@ void ZTDocumentOutputViews::PDFExportControllerCancelledExportingDocuments(ZTPDF
 {
     emit exportCancelled();
 }
+
+void ZTDocumentOutputViews::closePreview()
+{
+    if (m_previewWindow)
+        m_previewWindow->close();
+}

@@ -3,6 +3,7 @@
 #include "ZTPDFExportPanel.h"
 #include "ZTPDFExportProgressSheet.h"
 #include "ZTPreviewWindow.h"
+#include "ZTWindowOutput.h"
 
 #include "output/ZTDocumentPdfSource.h"
 #include "output/ZTPDFExportController.h"
@@ -23,7 +24,7 @@ class ZTDocumentPrintController;
 // controller (made on first use) with its preview window and the shared printer settings, and
 // the export of the moment with its dialogue and progress sheet. Dialogues are sheets on the
 // window; printing follows when the print controller has the content ready.
-class ZTDocumentOutputViews : public QObject, public ZTPDFExportingProtocol
+class ZTDocumentOutputViews : public QObject, public ZTPDFExportingProtocol, public ZTWindowOutput
 {
     Q_OBJECT
 public:
@@ -34,11 +35,12 @@ public:
     ZTDocumentPrintController *printController();
 
     void previewDocument(ZTDocument *document) { previewDocuments({document}); }
-    void previewDocuments(const QList<ZTDocument *> &documents);
-    void printDocuments(const QList<ZTDocument *> &documents);
+    void previewDocuments(const QList<ZTDocument *> &documents) override;
+    void printDocuments(const QList<ZTDocument *> &documents) override;
     void printDuplicatesOfDocuments(const QList<ZTDocument *> &documents);
     // The user's export: the file dialogue, then the timed writing under its progress sheet.
-    void exportDocuments(const QList<ZTDocument *> &documents);
+    void exportDocuments(const QList<ZTDocument *> &documents) override;
+    void closePreview() override;
 
     // Prints joined PDF content with the shared printer settings; false when nothing printed.
     bool printContent(const QByteArray &pdf);

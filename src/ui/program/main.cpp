@@ -7,7 +7,6 @@
 #include "ui/main/ZTInterfaceTranslation.h"
 #include "ui/main/ZTSingleInstance.h"
 
-#include "output/ZTDocumentRendering.h"
 #include "output/ZTRenderingEnvironment.h"
 #include "platform/ProcessSetup.h"
 
@@ -67,9 +66,6 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("pl.tolvana.Tolvana"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvana.svg")));
     ZTInterfaceTranslation::install(app);
-    // Preview, printing and PDF files lay documents out with the web engine (started on the
-    // first request).
-    ZTDocumentRendering::installAsStandardPdfSource();
 
     ZTSingleInstance instance;
     if (!instance.listen(ZTSingleInstance::serverName())) {

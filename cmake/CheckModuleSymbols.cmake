@@ -1,0 +1,23 @@
+# Fails when the MODULE leaves a symbol unresolved that neither its own libraries nor the
+# PROGRAM (which exports its symbols for it) define: the module would not load.
+#   cmake -DMODULE=<file> -DPROGRAM=<file> -P CheckModuleSymbols.cmake
+execute_process(COMMAND ldd -r ${MODULE} OUTPUT_VARIABLE ldd_out ERROR_VARIABLE ldd_err RESULT_VARIABLE ldd_failed)
+execute_process(COMMAND nm -D --defined-only ${PROGRAM} OUTPUT_VARIABLE exported RESULT_VARIABLE nm_failed)
+if(nm_failed OR NOT exported)
+  message(FATAL_ERROR "cannot read the symbols ${PROGRAM} exports")
+endif()
+string(REGEX MATCHALL "undefined symbol: [^ \t\n]+" missing "${ldd_out}${ldd_err}")
+set(faults 0)
+foreach(entry IN LISTS missing)
+  string(REPLACE "undefined symbol: " "" symbol "${entry}")
+  string(FIND "${exported}" " ${symbol}\n" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "${MODULE} needs ${symbol}, which ${PROGRAM} does not export")
+    math(EXPR faults "${faults} + 1")
+  endif()
+endforeach()
+list(LENGTH missing count)
+if(faults GREATER 0)
+  message(FATAL_ERROR "${faults} of the module's ${count} outside symbols are missing")
+endif()
+message(STATUS "all ${count} of the module's outside symbols are in the program")
