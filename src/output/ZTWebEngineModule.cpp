@@ -4,11 +4,8 @@
 
 namespace {
 
-#ifdef TOLVANA_WEBENGINE_MODULE_BUILT
+// Where the build put the module (the build defines it).
 const QString kBuiltPath = QStringLiteral(TOLVANA_WEBENGINE_MODULE_BUILT);
-#else
-const QString kBuiltPath;
-#endif
 
 } // namespace
 

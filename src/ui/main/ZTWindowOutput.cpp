@@ -10,11 +10,8 @@ ZTWindowOutput::Factory &factorySlot()
     return factory;
 }
 
-#ifdef TOLVANA_OUTPUT_MODULE_BUILT
+// Where the build put the module (the build defines it).
 const QString kBuiltPath = QStringLiteral(TOLVANA_OUTPUT_MODULE_BUILT);
-#else
-const QString kBuiltPath;
-#endif
 
 } // namespace
 
