@@ -78,10 +78,11 @@ void addDocument(StoreModel &m)
                   QStringLiteral("documents"))
         .addToOne(QStringLiteral("docIDSequencer"), QStringLiteral("DocumentSmartSequencer"))
         // The overdue count and the month and year folders filter on these together; the drafts
-        // list is read in the order of the number within the status, from the index alone.
+        // list (numbers descending, ties in identity order) is read from the index alone, in
+        // its order.
         .addIndex({QStringLiteral("status"), QStringLiteral("dueDate")})
         .addIndex({QStringLiteral("issueDate"), QStringLiteral("status")})
-        .addIndex({QStringLiteral("status"), QStringLiteral("documentID")});
+        .addIndex({QStringLiteral("status"), QStringLiteral("documentID DESC")});
 }
 
 EntityDescription &addProductAttributes(EntityDescription &e)

@@ -57,7 +57,8 @@ public:
                                  DeleteRule rule = DeleteRule::Nullify);
 
     // An index over several attributes of the entity's table (led by the entity column), for
-    // queries that filter on them together.
+    // queries that filter on them together. A name ending in " DESC" orders that column
+    // descending, for a list read newest first with ties in identity order.
     EntityDescription &addIndex(const QStringList &attributeNames);
     QList<QStringList> indexes() const { return m_indexes; }
 

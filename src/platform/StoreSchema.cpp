@@ -31,10 +31,20 @@ bool createIndex(SqliteDatabase &db, const QString &table, const QString &column
 // the other columns for ranges within one entity of a shared table.
 bool createEntityIndex(SqliteDatabase &db, const QString &table, const QStringList &columns, Error &error)
 {
+    static const QString kDescending = QStringLiteral(" DESC");
     QStringList quoted{QStringLiteral("_entity")};
-    for (const QString &c : columns)
-        quoted.append(SqliteDatabase::quoted(c));
-    const QString name = table + QStringLiteral("__entity_") + columns.join(QLatin1Char('_'));
+    QStringList names;
+    for (const QString &c : columns) {
+        if (c.endsWith(kDescending)) {
+            const QString column = c.chopped(kDescending.size());
+            quoted.append(SqliteDatabase::quoted(column) + kDescending);
+            names.append(column + QStringLiteral("Desc"));
+        } else {
+            quoted.append(SqliteDatabase::quoted(c));
+            names.append(c);
+        }
+    }
+    const QString name = table + QStringLiteral("__entity_") + names.join(QLatin1Char('_'));
     return db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + SqliteDatabase::quoted(name) + QStringLiteral(" ON ") +
                        SqliteDatabase::quoted(table) + QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')'),
                    error);

@@ -307,6 +307,37 @@ TEST_F(ObjectStore, KeysComeInTheFetchOrderAndObjectsAreMadeOnlyForTheKeysAskedF
               (QStringList{QStringLiteral("P1A"), QStringLiteral("P18"), QStringLiteral("P17")}));
 }
 
+TEST_F(ObjectStore, ADescendingIndexReadsNewestFirstWithTiesInIdentityOrder)
+{
+    auto model = std::make_shared<StoreModel>(1);
+    model->addEntity(QStringLiteral("Invoice"))
+        .addAttribute(QStringLiteral("number"), AttributeType::String)
+        .addAttribute(QStringLiteral("status"), AttributeType::String, QStringLiteral("DRAFT"))
+        .addIndex({QStringLiteral("status"), QStringLiteral("number DESC")});
+    m_context = openContext(model);
+    for (const char *number : {"", "2", "", "10", "2"}) {
+        ManagedObject *invoice = m_context->insertNewObject(QStringLiteral("Invoice"));
+        invoice->setValue(QStringLiteral("number"), QString::fromLatin1(number));
+    }
+    saveOrFail();
+    reopen(model);
+    const FetchRequest drafts(QStringLiteral("Invoice"), Predicate::equal(QStringLiteral("status"), QStringLiteral("DRAFT")),
+                              {{QStringLiteral("number"), false}});
+    QList<qint64> fetched;
+    for (const ManagedObject *o : m_context->fetch(drafts))
+        fetched.append(o->primaryKey());
+    EXPECT_EQ(m_context->fetchKeys(drafts), fetched);
+    EXPECT_EQ(namesOf(m_context->objectsWithKeys(QStringLiteral("Invoice"), fetched), QStringLiteral("number")),
+              (QStringList{QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("10"), QString(), QString()}));
+    EXPECT_LT(fetched[0], fetched[1]);
+    EXPECT_LT(fetched[3], fetched[4]);
+
+    m_context.reset();
+    EXPECT_EQ(rawCount(m_path, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                              "'Invoice__entity_status_numberDesc' AND sql LIKE '%\"number\" DESC%'")),
+              1);
+}
+
 TEST_F(ObjectStore, SortsCaseInsensitivelyNumericallyAcrossRelationshipsAndLimits)
 {
     m_context = openContext();
