@@ -18,7 +18,7 @@ ZTFetchedObjectsModel::~ZTFetchedObjectsModel() = default;
 namespace {
 
 // The rows made together around a row asked for: a screenful and some, one query.
-constexpr int kBatch = 64;
+constexpr int kBatch = 32;
 
 } // namespace
 
