@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 
 const QString ZTAppController::kBuildVersion = QStringLiteral("e6ee338");
 const QString ZTAppController::kBuildRevcount = QStringLiteral("1292");
@@ -210,7 +212,7 @@ void ZTAppController::startMainWindow()
     deleteStaleParties();
     setInstallDateIfMissing();
 
-    updateOverdueDocumentCount();
+    updateOverdueDocumentCountBeside();
     m_overdueTimer.start();
 
     m_numbering->fixThatVersionThatDidNotSaveLastDateIssued();
@@ -498,7 +500,40 @@ void ZTAppController::updateOverdueDocumentCount()
     ManagedObjectContext *context = m_coreData ? m_coreData->managedObjectContext() : nullptr;
     if (!context)
         return;
-    const qsizetype count = documentManager().overdueDocumentCount();
+    ++m_overdueCountRound;
+    postOverdueDocumentCount(documentManager().overdueDocumentCount());
+}
+
+void ZTAppController::updateOverdueDocumentCountBeside()
+{
+    ManagedObjectContext *context = m_coreData ? m_coreData->managedObjectContext() : nullptr;
+    std::function<qsizetype()> job =
+        context && QCoreApplication::instance() ? context->detachedCount(documentManager().overdueDocumentsRequest())
+                                                : nullptr;
+    if (!job) {
+        updateOverdueDocumentCount();
+        return;
+    }
+    const quint64 round = ++m_overdueCountRound;
+    QPointer<ZTAppController> self(this);
+    QThreadPool::globalInstance()->start([job = std::move(job), self, round] {
+        const qsizetype count = job();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, round, count] {
+                if (!self || self->m_overdueCountRound != round)
+                    return;
+                if (count < 0)
+                    self->updateOverdueDocumentCount(); // the store could not be read aside
+                else
+                    self->postOverdueDocumentCount(count);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZTAppController::postOverdueDocumentCount(qsizetype count)
+{
     if (m_overdueCountPosted && count == m_overdueCount)
         return;
     m_overdueCount = count;

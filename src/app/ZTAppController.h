@@ -122,6 +122,10 @@ public:
     // Counts issued documents due before today and posts kOverdueCountChangedNotification
     // (object: the count) when the count differs from the one last posted.
     void updateOverdueDocumentCount();
+    // The same count, on a thread of its own beside the start of the window (on a large company
+    // it reads tens of thousands of index entries), posted as every count is once it is done;
+    // counted here and now when the context holds unsaved documents.
+    void updateOverdueDocumentCountBeside();
     qsizetype overdueDocumentCount() const { return m_overdueCount; }
     bool overdueTimerActive() const { return m_overdueTimer.isActive(); }
 
@@ -174,6 +178,9 @@ private:
     static bool fillDefaultSeller(ManagedObjectContext &context, const QString &nip, const SellerFiller &fillSeller,
                                   Error &error);
 
+    // Keeps and posts a new count (nothing when it is the count already posted).
+    void postOverdueDocumentCount(qsizetype count);
+
     SettingsStore &m_settings;
     ZTDefaultsManager &m_defaults;
     std::unique_ptr<ZTBackupControlling> m_backup;
@@ -187,6 +194,7 @@ private:
     int m_startMonth = 0;
     qsizetype m_overdueCount = 0;
     bool m_overdueCountPosted = false;
+    quint64 m_overdueCountRound = 0; // a count done later makes one running beside stale
     QTimer m_overdueTimer;
     std::unique_ptr<ZTDocumentManager> m_documentManager;
     std::unique_ptr<ZTCustomerManager> m_customerManager;

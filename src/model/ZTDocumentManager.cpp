@@ -92,8 +92,13 @@ QList<ZTDocument *> ZTDocumentManager::findDraftChildrenForDocument(const ZTDocu
 
 qsizetype ZTDocumentManager::overdueDocumentCount() const
 {
+    return context().count(overdueDocumentsRequest());
+}
+
+FetchRequest ZTDocumentManager::overdueDocumentsRequest() const
+{
     const QDateTime today = startOfDay(Clock::now());
-    return countWithPredicate(Predicate::equal(kStatus, kIssued) && Predicate::less(QStringLiteral("dueDate"), today));
+    return FetchRequest(entityName(), Predicate::equal(kStatus, kIssued) && Predicate::less(QStringLiteral("dueDate"), today));
 }
 
 QList<ZTDocument *> ZTDocumentManager::documentsForCustomer(const ZTCustomer *customer) const

@@ -52,6 +52,8 @@ public:
     QList<ZTDocument *> findDraftChildrenForDocument(const ZTDocument *document) const;
     // Issued (not paid, not draft) documents due before today 00:00 local time.
     qsizetype overdueDocumentCount() const;
+    // The request overdueDocumentCount counts with: issued, due before today's start.
+    FetchRequest overdueDocumentsRequest() const;
     QList<ZTDocument *> documentsForCustomer(const ZTCustomer *customer) const;
     QList<ZTDocument *> documentsIssuedForCustomer(const ZTCustomer *customer) const;
     QList<ZTDocument *> documentDraftsForCustomer(const ZTCustomer *customer) const;

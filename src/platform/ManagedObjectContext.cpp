@@ -3,6 +3,7 @@
 #include "KeyPath.h"
 #include "ObjectSortOrder.h"
 #include "SqlFetchBuilder.h"
+#include "SqliteFunctions.h"
 #include "StoreTransaction.h"
 #include "ZTLog.h"
 
@@ -152,6 +153,52 @@ QList<ManagedObject *> ManagedObjectContext::changedObjectsOfFamily(const Entity
     return ordered(family);
 }
 
+QString ManagedObjectContext::whereClause(const FetchRequest &request, const EntityDescription &entity,
+                                         const QStringList &overridden, SqlFetchBuilder &builder)
+{
+    QString where = SqlFetchBuilder::rootAlias() + QStringLiteral("._entity = ") + builder.bind(entity.name());
+    if (!request.predicate.isTrue())
+        where += QStringLiteral(" AND ") + request.predicate.toSql(builder);
+    if (!overridden.isEmpty())
+        where += QStringLiteral(" AND ") + SqlFetchBuilder::rootAlias() + QStringLiteral("._pk NOT IN (") +
+                 overridden.join(QLatin1Char(',')) + QLatin1Char(')');
+    return where;
+}
+
+QString ManagedObjectContext::countSql(const FetchRequest &request, const SqlFetchBuilder &builder, const QString &where)
+{
+    // With a limit, counting stops there: "is there any" reads one row, not all of them.
+    if (request.fetchLimit > 0)
+        return QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + builder.fromClause() + QStringLiteral(" WHERE ") +
+               where + QStringLiteral(" LIMIT ") + QString::number(request.fetchLimit) + QLatin1Char(')');
+    return QStringLiteral("SELECT count(*) FROM ") + builder.fromClause() + QStringLiteral(" WHERE ") + where;
+}
+
+std::function<qsizetype()> ManagedObjectContext::detachedCount(const FetchRequest &request)
+{
+    const EntityDescription *entity = model().entity(request.entityName);
+    ZT_PRECONDITION(entity);
+    processPendingChanges();
+    if (!changedObjectsOfFamily(entity->root()).isEmpty())
+        return {};
+    SqlFetchBuilder builder(*entity);
+    const QString sql = countSql(request, builder, whereClause(request, *entity, {}, builder));
+    return [path = m_store->path(), sql, bindings = builder.bindings()]() -> qsizetype {
+        SqliteDatabase database;
+        Error error;
+        if (!database.open(path, true, false, error) || !SqliteFunctions::registerAll(database.handle())) {
+            ZTLOG(QStringLiteral("detached count: %1").arg(error.localizedDescription()));
+            return -1;
+        }
+        const QVariant n = database.scalar(sql, bindings, error);
+        if (error) {
+            ZTLOG(QStringLiteral("detached count: %1").arg(error.localizedDescription()));
+            return -1;
+        }
+        return n.toLongLong();
+    };
+}
+
 bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityDescription &entity, QueryResult result,
                                       QueryAnswer &answer, Error &error)
 {
@@ -166,21 +213,10 @@ bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityD
     }
 
     SqlFetchBuilder builder(entity);
-    QString where = SqlFetchBuilder::rootAlias() + QStringLiteral("._entity = ") + builder.bind(entity.name());
-    if (!request.predicate.isTrue())
-        where += QStringLiteral(" AND ") + request.predicate.toSql(builder);
-    if (!overridden.isEmpty())
-        where += QStringLiteral(" AND ") + SqlFetchBuilder::rootAlias() + QStringLiteral("._pk NOT IN (") +
-                 overridden.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString where = whereClause(request, entity, overridden, builder);
 
     if (result == QueryResult::Count) {
-        // With a limit, counting stops there: "is there any" reads one row, not all of them.
-        QString sql = QStringLiteral("SELECT count(*) FROM ") + builder.fromClause() + QStringLiteral(" WHERE ") + where;
-        if (request.fetchLimit > 0)
-            sql = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + builder.fromClause() +
-                  QStringLiteral(" WHERE ") + where + QStringLiteral(" LIMIT ") + QString::number(request.fetchLimit) +
-                  QLatin1Char(')');
-        const QVariant n = m_store->database().scalar(sql, builder.bindings(), error);
+        const QVariant n = m_store->database().scalar(countSql(request, builder, where), builder.bindings(), error);
         if (error)
             return false;
         answer.count = n.toLongLong() + candidates.size();

@@ -6,9 +6,12 @@
 #include "Observation.h"
 #include "SqliteStore.h"
 
+class SqlFetchBuilder;
+
 #include <QList>
 #include <QSet>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +74,11 @@ public:
     // The number of matches, without loading objects, at most the request's fetch limit when it
     // has one; -1 on a store failure.
     qsizetype count(const FetchRequest &request, Error *error = nullptr);
+    // The same count as a job for another thread, on a read-only connection of its own to the
+    // store (so that a long count runs beside the work of this one). Null when the context has
+    // unsaved changes of the entity's family, which only it knows: count() then. The job gives
+    // -1 when the store cannot be read.
+    std::function<qsizetype()> detachedCount(const FetchRequest &request);
     // The primary keys of what fetch would return, in the same order, without making objects of
     // the stored rows: a long list makes only the objects of the rows it shows (objectsWithKeys).
     // Null on a store failure.
@@ -126,6 +134,11 @@ private:
     bool runQuery(const FetchRequest &request, QueryResult result, QueryAnswer &answer, Error *error);
     bool queryFetch(const FetchRequest &request, const EntityDescription &entity, QueryResult result,
                     QueryAnswer &answer, Error &error);
+    // The shared parts of the SQL: the rows of the entity the request finds (less the ones the
+    // context overrides), and their count.
+    static QString whereClause(const FetchRequest &request, const EntityDescription &entity,
+                               const QStringList &overridden, SqlFetchBuilder &builder);
+    static QString countSql(const FetchRequest &request, const SqlFetchBuilder &builder, const QString &where);
     void applyDeleteRules(ManagedObject *object, QSet<ManagedObject *> &visited);
     void nullifyReferencesWithoutInverse(ManagedObject *object);
     void detach(ManagedObject *object);

@@ -3,6 +3,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 
@@ -231,6 +232,10 @@ TEST_F(AppControllerStart, OverdueCountTakesIssuedDocumentsDueBeforeToday)
                             [&](const Notification &n) { posted.append(n.object.toLongLong()); });
 
     ZTAppController &app = launch(QStringLiteral("1234567890"));
+    // The start's count runs beside it and is posted when done.
+    QDeadlineTimer deadline(5000);
+    while (posted.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(app.overdueDocumentCount(), 0);
     EXPECT_EQ(posted, QList<qlonglong>{0});
     EXPECT_TRUE(app.overdueTimerActive());

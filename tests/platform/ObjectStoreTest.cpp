@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <thread>
+
 namespace {
 
 // Counts hooks and fails validation on request, as an entity class would.
@@ -305,6 +307,33 @@ TEST_F(ObjectStore, KeysComeInTheFetchOrderAndObjectsAreMadeOnlyForTheKeysAskedF
     EXPECT_EQ(m_context->fetchKeys(descending), expected);
     EXPECT_EQ(namesOf(m_context->objectsWithKeys(QStringLiteral("Product"), expected.mid(0, 3))),
               (QStringList{QStringLiteral("P1A"), QStringLiteral("P18"), QStringLiteral("P17")}));
+}
+
+TEST_F(ObjectStore, ADetachedCountRunsOnAnotherThreadUnlessTheContextHasUnsavedRows)
+{
+    m_context = openContext();
+    for (int i = 0; i < 40; ++i)
+        m_context->insertNewObject(QStringLiteral("Product"))->setValue(QStringLiteral("name"), QStringLiteral("P%1").arg(i));
+    saveOrFail();
+    const FetchRequest p1(QStringLiteral("Product"), Predicate::beginsWith(QStringLiteral("name"), QStringLiteral("P1")));
+    std::function<qsizetype()> job = m_context->detachedCount(p1);
+    ASSERT_TRUE(job);
+    qsizetype counted = -2;
+    std::thread([&] { counted = job(); }).join();
+    EXPECT_EQ(counted, 11);
+    EXPECT_EQ(counted, m_context->count(p1));
+
+    // An unsaved product only the context knows: no detached count; a store that went away: -1.
+    m_context->insertNewObject(QStringLiteral("Product"))->setValue(QStringLiteral("name"), QStringLiteral("P1x"));
+    EXPECT_FALSE(m_context->detachedCount(p1));
+    EXPECT_EQ(m_context->count(p1), 12);
+    m_context->rollback();
+    job = m_context->detachedCount(p1);
+    ASSERT_TRUE(job);
+    m_context.reset();
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(m_path + suffix);
+    EXPECT_EQ(job(), -1);
 }
 
 TEST_F(ObjectStore, ADescendingIndexReadsNewestFirstWithTiesInIdentityOrder)
