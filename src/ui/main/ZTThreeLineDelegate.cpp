@@ -48,8 +48,11 @@ void ZTThreeLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                                                              : (i == 0 ? QPalette::Text : QPalette::PlaceholderText)));
         // A line may hold several lines of its own (an address): the row shows its first.
         const QString text = index.data(m_roles[i]).toString().section(QLatin1Char('\n'), 0, 0);
-        painter->drawText(QRect(left, top, width, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+        // Drawn at its baseline, centred in the line: the single-line path, without the layout
+        // a rectangle with alignment flags would build for each line.
+        const QFontMetrics metrics(font);
+        const int baseline = top + (lineHeight - metrics.height()) / 2 + metrics.ascent();
+        painter->drawText(QPoint(left, baseline), metrics.elidedText(text, Qt::ElideRight, width));
         top += lineHeight;
     }
     painter->restore();
