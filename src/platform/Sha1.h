@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// SHA-1 digests (20 bytes) through OpenSSL's libcrypto.
+// SHA-1 digests (20 bytes) through OpenSSL's libcrypto, loaded with the first digest.
 namespace Sha1 {
 
 constexpr int kDigestLength = 20;
