@@ -36,19 +36,20 @@ void ZTFetchedObjectsModel::setRequest(FetchRequest request)
 
 ManagedObject *ZTFetchedObjectsModel::objectAt(int row) const
 {
-    if (row < 0 || row >= m_rows.size())
-        return nullptr;
-    if (!m_rows.at(row))
-        makeObjects(row - row % kBatch, kBatch);
-    return m_rows.at(row);
+    return rowObject(row, row - row % kBatch, kBatch);
 }
 
 ManagedObject *ZTFetchedObjectsModel::objectOfRow(int row) const
 {
+    return rowObject(row, row, 1);
+}
+
+ManagedObject *ZTFetchedObjectsModel::rowObject(int row, int first, int count) const
+{
     if (row < 0 || row >= m_rows.size())
         return nullptr;
     if (!m_rows.at(row))
-        makeObjects(row, 1);
+        makeObjects(first, count);
     return m_rows.at(row);
 }
 

@@ -71,6 +71,8 @@ private:
     void reindex() const;
     // The row's object, made alone when it was not yet (what following a save compares with).
     ManagedObject *objectOfRow(int row) const;
+    // The row's object; when it is not made yet, the rows [first, first + count) are made.
+    ManagedObject *rowObject(int row, int first, int count) const;
     // Makes the objects of the rows [first, first + count) that are not made yet.
     void makeObjects(int first, int count) const;
 

@@ -11,18 +11,8 @@ TOLVANA=$1
 CLI=$2
 OUT=$3
 
-if [[ "${TOLVANA_E2E_INNER:-}" != 1 ]]; then
-  for tool in xvfb-run xdotool import python3; do
-    command -v "$tool" >/dev/null || { echo "first_start_e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-  done
-  rm -rf "$OUT"
-  mkdir -p "$OUT"
-  exec xvfb-run -a -s "-screen 0 1400x900x24" env TOLVANA_E2E_INNER=1 "$0" "$@"
-fi
-
-export TOLVANA_DATA_DIR=$OUT/data TOLVANA_CONFIG_DIR=$OUT/config TOLVANA_LOG_STDERR=1
-unset QT_QPA_PLATFORM
-fail() { echo "first_start_e2e: $*" >&2; exit 1; }
+# shellcheck source=own_display.sh
+source "$(dirname "$0")/own_display.sh"
 # The window titled so (a pattern), once visible, focused for the keys that follow.
 focus() {
   local id=""
@@ -63,12 +53,7 @@ import -window root "$OUT/welcome-filled.png"
 # Back to the name field, where Enter presses the default button ("Utwórz firmę").
 keys shift+Tab Return
 
-for _ in $(seq 1 600); do
-  grep -q "main window shown" "$OUT/tolvana.log" && break
-  kill -0 $PROGRAM 2>/dev/null || { cat "$OUT/tolvana.log" >&2; fail "tolvana ended before showing its window"; }
-  sleep 0.1
-done
-grep -q "main window shown" "$OUT/tolvana.log" || { cat "$OUT/tolvana.log" >&2; fail "no window within 60 s"; }
+await_main_window $PROGRAM
 [[ -f "$OUT/data/5260250274/Tolvana.store" ]] || fail "no store for the company 5260250274"
 focus "^Tolvana" >/dev/null
 import -window root "$OUT/first-window.png"

@@ -11,18 +11,8 @@ TOLVANA=$1
 CLI=$2
 OUT=$3
 
-if [[ "${TOLVANA_E2E_INNER:-}" != 1 ]]; then
-  for tool in xvfb-run xdotool import python3; do
-    command -v "$tool" >/dev/null || { echo "window_e2e: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
-  done
-  rm -rf "$OUT"
-  mkdir -p "$OUT"
-  exec xvfb-run -a -s "-screen 0 1400x900x24" env TOLVANA_E2E_INNER=1 "$0" "$@"
-fi
-
-export TOLVANA_DATA_DIR=$OUT/data TOLVANA_CONFIG_DIR=$OUT/config TOLVANA_LOG_STDERR=1
-unset QT_QPA_PLATFORM
-fail() { echo "window_e2e: $*" >&2; exit 1; }
+# shellcheck source=own_display.sh
+source "$(dirname "$0")/own_display.sh"
 field() { python3 -c 'import json,sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
 
 cat >"$OUT/seller.json" <<'JSON'
@@ -61,12 +51,8 @@ done
 "$TOLVANA" 2>"$OUT/tolvana.log" &
 FIRST=$!
 trap 'kill $FIRST 2>/dev/null || true' EXIT
-for _ in $(seq 1 600); do
-  grep -q "main window shown" "$OUT/tolvana.log" && break
-  kill -0 $FIRST 2>/dev/null || { cat "$OUT/tolvana.log" >&2; fail "tolvana ended before showing its window"; }
-  sleep 0.1
-done
-SIDEBAR=$(grep "main window shown" "$OUT/tolvana.log") || { cat "$OUT/tolvana.log" >&2; fail "no window within 60 s"; }
+await_main_window $FIRST
+SIDEBAR=$(grep "main window shown" "$OUT/tolvana.log")
 xdotool search --sync --onlyvisible --name "^Tolvana" >/dev/null || fail "no visible window titled Tolvana"
 sleep 0.5
 import -window root "$OUT/window.png"
