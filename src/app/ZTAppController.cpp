@@ -212,8 +212,10 @@ void ZTAppController::startMainWindow()
     deleteStaleParties();
     setInstallDateIfMissing();
 
-    updateOverdueDocumentCountBeside();
-    m_overdueTimer.start();
+    if (m_tracksOverdueCount) {
+        updateOverdueDocumentCountBeside();
+        m_overdueTimer.start();
+    }
 
     m_numbering->fixThatVersionThatDidNotSaveLastDateIssued();
 
@@ -498,7 +500,7 @@ void ZTAppController::saveBeforeQuit()
 void ZTAppController::updateOverdueDocumentCount()
 {
     ManagedObjectContext *context = m_coreData ? m_coreData->managedObjectContext() : nullptr;
-    if (!context)
+    if (!context || !m_tracksOverdueCount)
         return;
     ++m_overdueCountRound;
     postOverdueDocumentCount(documentManager().overdueDocumentCount());

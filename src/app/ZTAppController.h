@@ -66,6 +66,9 @@ public:
     // Whether start() counts a launch of the program (the default). The command-line tool's
     // commands are not launches, and a command that only reads must not write the settings.
     void setCountsLaunches(bool counts) { m_countsLaunches = counts; }
+    // Whether the store's start counts the overdue documents and keeps counting them every 30
+    // seconds (the default). The count feeds the window's badge; a command-line command has none.
+    void setTracksOverdueCount(bool tracks) { m_tracksOverdueCount = tracks; }
     // The main window's steps without the window itself.
     void startMainWindow();
     bool windowClosed() const { return m_windowClosed; }
@@ -191,6 +194,7 @@ private:
     QString m_currentNip;
     bool m_windowClosed = true;
     bool m_countsLaunches = true;
+    bool m_tracksOverdueCount = true;
     int m_startMonth = 0;
     qsizetype m_overdueCount = 0;
     bool m_overdueCountPosted = false;

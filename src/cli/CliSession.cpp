@@ -20,6 +20,7 @@ CliSession::CliSession()
     // answered by the save itself.
     m_controller.setErrorPresenter([](const Error &) {});
     m_controller.setCountsLaunches(false);
+    m_controller.setTracksOverdueCount(false);
     // The window program has the company open: its data is not changed under it.
     if (const Error held = ZTCompanyLock::refusalFor(m_controller.currentNip(),
                                                      m_controller.applicationSupportFolderForCurrentNip()))

@@ -57,6 +57,7 @@ CliResult add(const QStringList &arguments)
         // The seller's fields are read before anything is made.
         const QJsonObject seller = withSeller ? readJsonObject(path, QStringLiteral("Dane sprzedawcy")) : QJsonObject();
         ZTAppController controller;
+        controller.setTracksOverdueCount(false);
         Error error;
         const auto fillSeller = [&seller](ZTSellerTemplate &sellerTemplate, Error &refusal) {
             try {

@@ -61,21 +61,10 @@ struct Metadata
     QString uuid;
 };
 
-// Reads the metadata through a read-only connection, after an integrity check when asked.
-std::optional<Metadata> readMetadata(const QString &path, bool checkIntegrity, Error &error)
+// Reads the metadata of the store open in db, after an integrity check when asked. Only reads:
+// a store refused here is left as it was.
+std::optional<Metadata> readMetadataFrom(SqliteDatabase &db, const QString &path, bool checkIntegrity, Error &error)
 {
-    if (!QFileInfo::exists(path)) {
-        error = storeError(SqliteStore::CannotOpen, QStringLiteral("The data store %1 does not exist.").arg(path));
-        return std::nullopt;
-    }
-    if (!checkFileHeader(path, error))
-        return std::nullopt;
-    SqliteDatabase db;
-    Error openError;
-    if (!db.open(path, true, false, openError)) {
-        error = storeError(SqliteStore::CannotOpen, openError.localizedDescription());
-        return std::nullopt;
-    }
     // A full page check reads the whole file: cheap for an ordinary company, but seconds for a
     // store of a hundred thousand documents. Past that size the header, schema and metadata
     // checks stand, and damage further in is reported when the pages are read.
@@ -119,6 +108,24 @@ std::optional<Metadata> readMetadata(const QString &path, bool checkIntegrity, E
     return metadata;
 }
 
+// Reads the metadata through a read-only connection of its own.
+std::optional<Metadata> readMetadata(const QString &path, Error &error)
+{
+    if (!QFileInfo::exists(path)) {
+        error = storeError(SqliteStore::CannotOpen, QStringLiteral("The data store %1 does not exist.").arg(path));
+        return std::nullopt;
+    }
+    if (!checkFileHeader(path, error))
+        return std::nullopt;
+    SqliteDatabase db;
+    Error openError;
+    if (!db.open(path, true, false, openError)) {
+        error = storeError(SqliteStore::CannotOpen, openError.localizedDescription());
+        return std::nullopt;
+    }
+    return readMetadataFrom(db, path, false, error);
+}
+
 } // namespace
 
 QString SqliteStore::errorDomain()
@@ -135,7 +142,7 @@ SqliteStore::~SqliteStore() = default;
 
 std::optional<int> SqliteStore::readStoreModelVersion(const QString &path, Error &error)
 {
-    const std::optional<Metadata> metadata = readMetadata(path, false, error);
+    const std::optional<Metadata> metadata = readMetadata(path, error);
     if (!metadata)
         return std::nullopt;
     return metadata->version;
@@ -148,8 +155,18 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, std::shared_
     const bool exists = QFileInfo::exists(path);
     int storedVersion = model->version();
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, model));
+    if (exists && !checkFileHeader(path, error))
+        return nullptr;
+    // The connection the store keeps reads the metadata too: a second one would parse the
+    // schema again. Nothing is written before the metadata is found sound.
+    Error openError;
+    if (!store->m_db.open(path, false, !exists, openError)) {
+        error = storeError(CannotOpen, QStringLiteral("The data store %1 cannot be opened: %2")
+                                           .arg(path, openError.localizedDescription()));
+        return nullptr;
+    }
     if (exists) {
-        const std::optional<Metadata> metadata = readMetadata(path, true, error);
+        const std::optional<Metadata> metadata = readMetadataFrom(store->m_db, path, true, error);
         if (!metadata)
             return nullptr;
         storedVersion = metadata->version;
@@ -166,12 +183,6 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, std::shared_
             error = storeError(NeedsMigration, QStringLiteral("The data store %1 needs to be migrated.").arg(path));
             return nullptr;
         }
-    }
-    Error openError;
-    if (!store->m_db.open(path, false, !exists, openError)) {
-        error = storeError(CannotOpen, QStringLiteral("The data store %1 cannot be opened: %2")
-                                           .arg(path, openError.localizedDescription()));
-        return nullptr;
     }
     if (!store->initialize(!exists, storedVersion, options, error))
         return nullptr;
