@@ -4,17 +4,15 @@
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
 
+#include "ZTHttpGet.h"
+
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QTimer>
 
 const QString ZTNbpExchangeRates::kBaseUrlKey = QStringLiteral("ZTNbpApiURL");
 const QString ZTNbpExchangeRates::kDefaultBaseUrl = QStringLiteral("https://api.nbp.pl/api");
@@ -82,28 +80,18 @@ ZTNbpExchangeRates::Answer ZTNbpExchangeRates::fetch(const QString &currency, co
                 return Answer::Found;
         }
     }
-    QNetworkAccessManager network;
-    QNetworkRequest request(QUrl(QStringLiteral("%1/exchangerates/rates/a/%2/%3/?format=json")
-                                     .arg(m_baseUrl, currency.toLower(), day.toString(Qt::ISODate))));
-    request.setRawHeader("Accept", "application/json");
-    request.setTransferTimeout(m_timeoutMs);
-    QNetworkReply *reply = network.get(request);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(m_timeoutMs + 500, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    body = reply->isFinished() ? reply->readAll() : QByteArray();
+    const QString url = QStringLiteral("%1/exchangerates/rates/a/%2/%3/?format=json")
+                            .arg(m_baseUrl, currency.toLower(), day.toString(Qt::ISODate));
+    const ZTHttpAnswer answer = ztHttpGet(url, "application/json", m_timeoutMs);
+    const bool finished = answer.finished;
+    const int status = answer.status;
+    body = answer.body;
     // Qt's own reasons are English: the user is told in Polish, the log keeps Qt's words.
-    const QString why = !reply->isFinished() ? QStringLiteral("brak odpowiedzi")
-                        : status == 0        ? QStringLiteral("brak połączenia z serwisem")
-                                             : QStringLiteral("odpowiedź HTTP %1").arg(status);
-    if (reply->error() != QNetworkReply::NoError && status != 404)
-        ZTLOG(QStringLiteral("NBP %1: %2").arg(request.url().toString(), reply->errorString()));
-    const bool finished = reply->isFinished();
-    reply->abort();
-    reply->deleteLater();
+    const QString why = !finished      ? QStringLiteral("brak odpowiedzi")
+                        : status == 0 ? QStringLiteral("brak połączenia z serwisem")
+                                      : QStringLiteral("odpowiedź HTTP %1").arg(status);
+    if (!answer.errorText.isEmpty() && status != 404)
+        ZTLOG(QStringLiteral("NBP %1: %2").arg(url, answer.errorText));
     if (finished && status == 404)
         return Answer::NoTable;
     if (!finished || status != 200) {

@@ -8,7 +8,7 @@ PREFIX=$2
 rm -rf "$PREFIX"
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 fail() { echo "install_check: $*" >&2; exit 1; }
-for file in bin/tolvana bin/tolvana-cli bin/tolvana-relaunch lib/tolvana/libtolvana-webengine.so lib/tolvana/libtolvana-output.so \
+for file in bin/tolvana bin/tolvana-cli bin/tolvana-relaunch lib/tolvana/libtolvana-webengine.so lib/tolvana/libtolvana-output.so lib/tolvana/libtolvana-network.so \
             share/applications/pl.tolvana.Tolvana.desktop share/metainfo/pl.tolvana.Tolvana.metainfo.xml \
             share/icons/hicolor/scalable/apps/pl.tolvana.Tolvana.svg; do
   [[ -e "$PREFIX/$file" ]] || fail "$file is not installed"

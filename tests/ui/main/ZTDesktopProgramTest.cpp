@@ -10,11 +10,18 @@
 #include "ui/main/ZTNewCompanyDialog.h"
 #include "ui/main/ZTSingleInstance.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUuid>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,4 +181,34 @@ TEST(ZTSingleInstanceTest, ASecondStartHandsItsLinkToTheRunningProgram)
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.at(0), (QStringList{QStringLiteral("faktura://FV/1/2026"), QStringLiteral("zażółć\nx")}));
     EXPECT_TRUE(received.at(1).isEmpty());
+}
+
+TEST(ZTSingleInstanceTest, ASocketLeftByAProgramThatCrashedIsTakenOverAndAnEndedOneRemovesItsOwn)
+{
+    const QString name = QStringLiteral("tolvana-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString path = ZTSingleInstance::socketPath(name);
+    {
+        // A program that crashed: its socket file stays, nobody listens on it.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+        ASSERT_TRUE(QFileInfo::exists(path));
+    }
+    EXPECT_FALSE(ZTSingleInstance::handOver(name, {QStringLiteral("faktura://FV/2/2026")}, 200));
+    {
+        ZTSingleInstance running;
+        ASSERT_TRUE(running.listen(name));
+        QStringList received;
+        QObject::connect(&running, &ZTSingleInstance::argumentsReceived, [&](const QStringList &a) { received = a; });
+        ASSERT_TRUE(ZTSingleInstance::handOver(name, {QStringLiteral("faktura://FV/2/2026")}));
+        for (int i = 0; i < 100 && received.isEmpty(); ++i)
+            settleEvents(10);
+        EXPECT_EQ(received, QStringList{QStringLiteral("faktura://FV/2/2026")});
+    }
+    EXPECT_FALSE(QFileInfo::exists(path)) << "the program that ended takes its socket with it";
+    EXPECT_FALSE(ZTSingleInstance::handOver(name, {}, 200));
 }
