@@ -63,6 +63,8 @@ QModelIndex ZTSidebarModel::index(int row, int column, const QModelIndex &parent
 {
     if (column != 0 || row < 0)
         return {};
+    if (parent.isValid())
+        nodeAt(parent)->ensureChildren();
     const std::vector<std::unique_ptr<ZTTreeNode>> &level = parent.isValid() ? nodeAt(parent)->children : m_top;
     if (size_t(row) >= level.size())
         return {};
@@ -79,7 +81,17 @@ int ZTSidebarModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.column() > 0)
         return 0;
+    if (parent.isValid())
+        nodeAt(parent)->ensureChildren();
     return int(parent.isValid() ? nodeAt(parent)->children.size() : m_top.size());
+}
+
+bool ZTSidebarModel::hasChildren(const QModelIndex &parent) const
+{
+    // Without making an archive year's months: the view asks this of every row it lays out.
+    if (parent.column() > 0)
+        return false;
+    return parent.isValid() ? nodeAt(parent)->hasChildren() : !m_top.empty();
 }
 
 int ZTSidebarModel::columnCount(const QModelIndex &) const

@@ -69,6 +69,8 @@ struct Builder
     std::vector<std::unique_ptr<ZTTreeNode>> top;
     ZTTreeNode *lastSection = nullptr;
     ZTTreeNode *lastFolder = nullptr;
+    const ZTDocumentManager *documents = nullptr; // for the archive years' months
+    bool monthsAscending = false;
 
     void add(const QVariantList &records)
     {
@@ -131,6 +133,15 @@ struct Builder
             }
             if (!entries.isEmpty())
                 add(entries);
+            const QVariant archiveYear = record.value(QStringLiteral("archiveYear"));
+            if (documents && archiveYear.isValid() && treeNodeKind == ZTTreeNode::Folder) {
+                placed->fillChildren = [documents = documents, ascending = monthsAscending,
+                                        year = archiveYear.toInt()](ZTTreeNode &folder) {
+                    Builder months;
+                    months.lastFolder = &folder;
+                    months.add(ZTSidebarTree::describeArchiveMonths(*documents, year, ascending));
+                };
+            }
         }
     }
 };
@@ -140,10 +151,12 @@ void findIn(const std::vector<std::unique_ptr<ZTTreeNode>> &nodes, const ZTDocum
     for (const auto &node : nodes) {
         if (*found)
             return;
-        if (node->holds(document.issueDate()))
+        if (node->holds(document.issueDate())) {
             *found = node.get();
-        else
+        } else {
+            node->ensureChildren();
             findIn(node->children, document, found);
+        }
     }
 }
 
@@ -212,31 +225,17 @@ QVariantList ZTSidebarTree::describe(const ZTDocumentManager &documents, bool mo
                                     {QStringLiteral("entries"), folders}});
     }
 
-    const QMap<int, QList<ZTMonthEntry>> years = documents.yearsWithArchivedDocuments();
+    const QList<int> years = documents.yearsOfArchivedDocuments();
     if (!years.isEmpty()) {
         QVariantList folders;
-        for (auto year = years.keyEnd(); year != years.keyBegin();) {
-            --year;
+        for (auto year = years.crbegin(); year != years.crend(); ++year) {
             const int y = *year;
-            QVariantList items;
-            // The map holds each year's months newest first.
-            QList<ZTMonthEntry> monthsOfYear = years.value(y);
-            if (monthsSortAscending)
-                std::reverse(monthsOfYear.begin(), monthsOfYear.end());
-            for (const ZTMonthEntry &month : std::as_const(monthsOfYear)) {
-                QVariantMap item = documentQuery(QStringLiteral("documentsIssuedInYear:month"), {y, month.number});
-                item.insert(QStringLiteral("item"), month.name);
-                item.insert(QStringLiteral("icon"), monthIcon(month.number));
-                item.insert(QStringLiteral("headerTitlePart"),
-                            QStringLiteral("wystawionych %1 %2").arg(inMonth(month.number)).arg(y));
-                item.insert(QStringLiteral("timeScope"), monthScope(y, month.number));
-                items.append(item);
-            }
             QVariantMap folder = documentQuery(QStringLiteral("documentsIssuedInYear"), {y});
             folder.insert(QStringLiteral("folder"), QString::number(y));
             folder.insert(QStringLiteral("icon"), QStringLiteral("SidebarYear%1").arg(y));
             folder.insert(QStringLiteral("headerTitlePart"), QStringLiteral("wystawionych w roku %1").arg(y));
-            folder.insert(QStringLiteral("entries"), items);
+            folder.insert(QStringLiteral("archiveYear"), y);
+            folder.insert(QStringLiteral("entries"), QVariantList()); // a folder, whose months come later
             folders.append(folder);
         }
         sections.append(QVariantMap{{QStringLiteral("section"), QStringLiteral("ARCHIWUM DOKUMENTÓW")},
@@ -257,9 +256,29 @@ QVariantList ZTSidebarTree::describe(const ZTDocumentManager &documents, bool mo
     return sections;
 }
 
-std::vector<std::unique_ptr<ZTTreeNode>> ZTSidebarTree::nodesFromDescription(const QVariantList &records)
+QVariantList ZTSidebarTree::describeArchiveMonths(const ZTDocumentManager &documents, int year,
+                                                  bool monthsSortAscending)
+{
+    QVariantList items;
+    for (const ZTMonthEntry &month : documents.monthsWithDocumentsIssuedForYear(year, monthsSortAscending)) {
+        QVariantMap item = documentQuery(QStringLiteral("documentsIssuedInYear:month"), {year, month.number});
+        item.insert(QStringLiteral("item"), month.name);
+        item.insert(QStringLiteral("icon"), monthIcon(month.number));
+        item.insert(QStringLiteral("headerTitlePart"),
+                    QStringLiteral("wystawionych %1 %2").arg(inMonth(month.number)).arg(year));
+        item.insert(QStringLiteral("timeScope"), monthScope(year, month.number));
+        items.append(item);
+    }
+    return items;
+}
+
+std::vector<std::unique_ptr<ZTTreeNode>> ZTSidebarTree::nodesFromDescription(const QVariantList &records,
+                                                                             const ZTDocumentManager *documents,
+                                                                             bool monthsSortAscending)
 {
     Builder builder;
+    builder.documents = documents;
+    builder.monthsAscending = monthsSortAscending;
     builder.add(records);
     return std::move(builder.top);
 }
@@ -267,7 +286,7 @@ std::vector<std::unique_ptr<ZTTreeNode>> ZTSidebarTree::nodesFromDescription(con
 std::vector<std::unique_ptr<ZTTreeNode>> ZTSidebarTree::build(const ZTDocumentManager &documents,
                                                               bool monthsSortAscending)
 {
-    return nodesFromDescription(describe(documents, monthsSortAscending));
+    return nodesFromDescription(describe(documents, monthsSortAscending), &documents, monthsSortAscending);
 }
 
 ZTTreeNode *ZTSidebarTree::nodeAtPath(const std::vector<std::unique_ptr<ZTTreeNode>> &top, const QList<int> &path)
@@ -275,10 +294,13 @@ ZTTreeNode *ZTSidebarTree::nodeAtPath(const std::vector<std::unique_ptr<ZTTreeNo
     const std::vector<std::unique_ptr<ZTTreeNode>> *level = &top;
     ZTTreeNode *node = nullptr;
     for (int index : path) {
+        if (node) {
+            node->ensureChildren();
+            level = &node->children;
+        }
         if (index < 0 || size_t(index) >= level->size())
             return nullptr;
         node = level->at(size_t(index)).get();
-        level = &node->children;
     }
     return node;
 }

@@ -75,6 +75,8 @@ public:
 
     // Months of the year (0: this year) with non-draft documents, by month number.
     QList<ZTMonthEntry> monthsWithDocumentsIssuedForYear(int year, bool ascending) const;
+    // The years with issued documents, oldest first, without their months.
+    QList<int> yearsOfArchivedDocuments() const { return yearsWithDocuments(true); }
     QList<ZTMonthEntry> monthsWithDocumentsIssuedThisYear(bool ascending) const;
     // Every year with documents (issuedOnly: non-drafts only) mapped to its month entries.
     // archivedOnly and includingCurrentYear do not narrow the result: the sidebar sets the

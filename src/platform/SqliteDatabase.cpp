@@ -165,6 +165,11 @@ SqliteDatabase::~SqliteDatabase()
 
 bool SqliteDatabase::open(const QString &path, bool readOnly, bool create, Error &error)
 {
+    // Without memory statistics SQLite's allocations take no process-wide lock: a count on a
+    // connection of its own then runs beside the window's queries instead of taking turns
+    // with them. Only possible before SQLite's first use; nothing here reads the statistics.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured)
     close();
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create && !readOnly)

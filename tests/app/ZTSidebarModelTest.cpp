@@ -96,11 +96,18 @@ TEST_F(ZTSidebarModelTest, MonthsAndYearsFollowTheIssuedDocuments)
     }
 
     ZTSidebarModel model(context(), controller->documentManager(), false);
-    const ZTTreeNode *year2025 = model.nodeAt(model.indexForPath({2, 1}));
+    const QModelIndex year2025Index = model.indexForPath({2, 1});
+    const ZTTreeNode *year2025 = model.nodeAt(year2025Index);
     EXPECT_EQ(year2025->imageName(), QStringLiteral("SidebarYear"));
     EXPECT_EQ(year2025->headerTitlePart, QStringLiteral("wystawionych w roku 2025"));
     EXPECT_EQ(year2025->managerMessage, QStringLiteral("documentsIssuedInYear"));
-    const ZTTreeNode *septemberItem = year2025->children.front().get();
+    // An archive year's months are looked for when the year is first opened, not at start; a
+    // document of that year is still found in its month.
+    EXPECT_TRUE(model.hasChildren(year2025Index));
+    EXPECT_TRUE(year2025->children.empty());
+    EXPECT_EQ(model.nodeAt(model.folderForDocument(*september))->path(), (QList<int>{2, 1, 0}));
+    ASSERT_EQ(model.rowCount(year2025Index), 2);
+    const ZTTreeNode *septemberItem = model.nodeAt(model.index(0, 0, year2025Index));
     EXPECT_EQ(septemberItem->headerTitlePart, QStringLiteral("wystawionych we wrześniu 2025"));
     EXPECT_EQ(septemberItem->managerMessageArgs, (QVariantList{2025, 9}));
     EXPECT_EQ(septemberItem->iconName, QStringLiteral("SidebarMonth09"));
