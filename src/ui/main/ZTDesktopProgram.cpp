@@ -353,7 +353,9 @@ void ZTDesktopProgram::logWindowState() const
             if (const qlonglong badge = index.data(ZTSidebarModel::BadgeRole).toLongLong(); badge > 0)
                 text += QStringLiteral(" (%1)").arg(badge);
             rows << text;
-            walk(index, depth + 1);
+            // An archive year whose months were not asked for yet is left closed.
+            if (!model->nodeAt(index)->fillChildren)
+                walk(index, depth + 1);
         }
     };
     walk(QModelIndex(), 0);

@@ -293,7 +293,7 @@ bool ZTFolderSidebarViewController::isEverythingExpanded() const
     std::function<bool(const QModelIndex &)> open = [&](const QModelIndex &parent) {
         for (int row = 0; row < m_model->rowCount(parent); ++row) {
             const QModelIndex index = m_model->index(row, 0, parent);
-            if (m_model->rowCount(index) == 0)
+            if (!m_model->hasChildren(index)) // without making a closed year's months
                 continue;
             if (!m_outline->isExpanded(index) || !open(index))
                 return false;

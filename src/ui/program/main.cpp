@@ -4,6 +4,7 @@
 // forward) to the program already running for this user and data folder, and ends.
 
 #include "ui/main/ZTDesktopProgram.h"
+#include "ui/main/ZTIcons.h"
 #include "ui/main/ZTInterfaceTranslation.h"
 #include "ui/main/ZTSingleInstance.h"
 
@@ -64,7 +65,7 @@ int main(int argc, char **argv)
     // with the running process's name to tell a live holder from a stale one.
     QApplication::setOrganizationDomain(QStringLiteral("tolvana.pl"));
     QApplication::setDesktopFileName(QStringLiteral("pl.tolvana.Tolvana"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvana.svg")));
+    QApplication::setWindowIcon(ZTIcons::icon(QStringLiteral("tolvana")));
     ZTInterfaceTranslation::install(app);
 
     ZTSingleInstance instance;

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMessageBox>
@@ -84,6 +85,12 @@ TEST_F(ZTAppWindowControllerTest, TheSidebarChoosesWhatTheContentPaneShows)
     EXPECT_EQ(w.content(), Content::DocumentList);
     EXPECT_EQ(w.documentList()->headerLabel()->text(), QStringLiteral("Lista dokumentów w edycji"));
     EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("1 dokument"));
+    // The search field's clear button comes with the first text typed.
+    auto *search = w.documentList()->view()->findChild<QLineEdit *>(QStringLiteral("oSearchField"));
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, QStringLiteral("D/1"));
+    EXPECT_TRUE(search->isClearButtonEnabled());
+    search->clear();
 
     const int registers = w.sidebar()->model()->rowCount() - 1;
     w.sidebar()->selectPath({registers, 0});
