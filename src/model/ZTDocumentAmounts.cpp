@@ -4,6 +4,7 @@
 #include "platform/ManagedObjectContext.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -16,14 +17,25 @@ bool isCorrective(const ZTDocument &document)
 
 void sortBySortPosition(QList<ZTDocumentItem *> &lines)
 {
-    // Lines of one position (ordinary lines without positions) keep the order of creation.
-    std::stable_sort(lines.begin(), lines.end(), [](const ZTDocumentItem *a, const ZTDocumentItem *b) {
-        const int left = a->sortPosition();
-        const int right = b->sortPosition();
-        if (left != right)
-            return left < right;
-        return a->objectID().primaryKey() < b->objectID().primaryKey();
+    // Lines of one position (ordinary lines without positions) keep the order of creation. Each
+    // line's key is read once: reading it looks up the line's values and its document's kind.
+    struct Keyed
+    {
+        int position;
+        qint64 created;
+        ZTDocumentItem *line;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(lines.size()));
+    for (ZTDocumentItem *line : std::as_const(lines))
+        keyed.push_back({line->sortPosition(), line->objectID().primaryKey(), line});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.position != b.position)
+            return a.position < b.position;
+        return a.created < b.created;
     });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        lines[qsizetype(i)] = keyed[i].line;
 }
 
 QList<ZTDocumentItem *> withSubPosition(const QList<ZTDocumentItem *> &lines, int subPosition)
@@ -40,11 +52,16 @@ ZTDocumentItem *partnerOf(const ZTDocument &document, const ZTDocumentItem *line
 {
     if (!line)
         return nullptr;
-    for (ZTDocumentItem *candidate : document.notDeletedItems()) {
-        if (candidate->subPosition() == subPosition && candidate->position() == line->position())
-            return candidate;
+    // The first in line order: of the lines at one position, the earliest made.
+    const std::optional<int> position = line->position();
+    ZTDocumentItem *found = nullptr;
+    for (ZTDocumentItem *candidate : document.items()) {
+        if (candidate->isDeleted() || candidate->subPosition() != subPosition || candidate->position() != position)
+            continue;
+        if (!found || candidate->objectID().primaryKey() < found->objectID().primaryKey())
+            found = candidate;
     }
-    return nullptr;
+    return found;
 }
 
 // Orders two attribute values for renumbering; empty values first.

@@ -39,22 +39,55 @@ void ZTDocumentRenderQueue::run()
 {
     m_feederDone = !m_feeder;
     pump();
-    if (m_inFlight > 0 || !m_pending.empty())
+    if (!finished())
         m_loop.exec();
+}
+
+bool ZTDocumentRenderQueue::finished() const
+{
+    return m_inFlight == 0 && m_handingOver == 0 && m_pending.empty() && m_feederDone;
 }
 
 void ZTDocumentRenderQueue::pump()
 {
     m_pumpScheduled = false;
-    while (m_inFlight < m_pagesInFlight) {
-        while (!m_feederDone && qsizetype(m_pending.size()) < m_batchSize)
-            m_feederDone = !m_feeder();
-        if (m_pending.empty())
-            break;
+    // A page goes out when it can be full, or with the last documents.
+    while (m_inFlight < m_pagesInFlight && !m_pending.empty() &&
+           (qsizetype(m_pending.size()) >= m_batchSize || m_feederDone))
         dispatch(takeBatch());
-    }
-    if (m_inFlight == 0 && m_pending.empty() && m_feederDone)
+    // Up to a page for every renderer is merged ahead, so that a renderer that comes free gets
+    // its next page at once.
+    if (!m_feederDone && qsizetype(m_pending.size()) < qsizetype(m_batchSize) * m_pagesInFlight)
+        scheduleFeed();
+    if (finished())
         m_loop.quit();
+}
+
+void ZTDocumentRenderQueue::scheduleFeed()
+{
+    if (m_feedScheduled)
+        return;
+    m_feedScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // One document a turn of the event loop: the engine's browser side runs on this
+            // thread too, and a long merge would keep the renderers waiting on it.
+            m_feedScheduled = false;
+            if (!m_feederDone)
+                m_feederDone = !m_feeder();
+            pump();
+        },
+        Qt::QueuedConnection);
+}
+
+void ZTDocumentRenderQueue::schedulePump()
+{
+    // Pages are loaded from the event loop, not from inside the engine's signal.
+    if (m_pumpScheduled)
+        return;
+    m_pumpScheduled = true;
+    QMetaObject::invokeMethod(this, &ZTDocumentRenderQueue::pump, Qt::QueuedConnection);
 }
 
 std::vector<ZTDocumentRenderQueue::Item> ZTDocumentRenderQueue::takeBatch()
@@ -89,23 +122,33 @@ void ZTDocumentRenderQueue::dispatch(std::vector<Item> batch)
     view->producePdfDocuments([this, view, shared](const QList<QByteArray> &documents) {
         view->recycle();
         --m_inFlight;
-        std::vector<Item> &items = *shared;
-        if (documents.size() == qsizetype(items.size())) {
-            for (size_t i = 0; i < items.size(); ++i)
-                items[i].completion(documents.at(qsizetype(i)));
-        } else if (items.size() > 1) {
-            ZTLOG(QStringLiteral("a page of %1 documents is laid out again one by one").arg(items.size()));
-            for (auto it = items.rbegin(); it != items.rend(); ++it) {
-                it->frame = QString();
-                m_pending.push_front(std::move(*it));
-            }
-        } else {
-            items.front().completion({});
-        }
-        // The next page is loaded from the event loop, not from inside the engine's signal.
-        if (!m_pumpScheduled) {
-            m_pumpScheduled = true;
-            QMetaObject::invokeMethod(this, &ZTDocumentRenderQueue::pump, Qt::QueuedConnection);
-        }
+        // The renderer gets its next page first; this page's documents are handed over after,
+        // while the engine lays that one out.
+        schedulePump();
+        ++m_handingOver;
+        QMetaObject::invokeMethod(
+            this,
+            [this, shared, documents] {
+                handOver(*shared, documents);
+                --m_handingOver;
+                schedulePump();
+            },
+            Qt::QueuedConnection);
     });
+}
+
+void ZTDocumentRenderQueue::handOver(std::vector<Item> &items, const QList<QByteArray> &documents)
+{
+    if (documents.size() == qsizetype(items.size())) {
+        for (size_t i = 0; i < items.size(); ++i)
+            items[i].completion(documents.at(qsizetype(i)));
+    } else if (items.size() > 1) {
+        ZTLOG(QStringLiteral("a page of %1 documents is laid out again one by one").arg(items.size()));
+        for (auto it = items.rbegin(); it != items.rend(); ++it) {
+            it->frame = QString();
+            m_pending.push_front(std::move(*it));
+        }
+    } else {
+        items.front().completion({});
+    }
 }

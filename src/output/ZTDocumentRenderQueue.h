@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QEventLoop>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -16,9 +17,11 @@ class ZTDocumentAttributesRepresentation;
 // `batchSize` documents (one load and one print job for all of them), and up to
 // `pagesInFlight` pages are laid out at once, each in a renderer process of its own.
 //
-// Work is pulled from a feeder whenever there is room, so that the main thread merges the next
-// documents while the engine lays out the previous ones. Completions run on the main thread;
-// within a page, in the order the documents were added. A page whose documents cannot be told
+// Work is pulled from a feeder whenever there is room, up to a page for every renderer ahead, so
+// that the main thread merges the next documents while the engine lays out the previous ones;
+// a renderer that comes free is given its next page before the finished page's documents are
+// handed over. Completions run on the main thread; within a page, in the order the documents
+// were added. A page whose documents cannot be told
 // apart is laid out again one document at a time.
 class ZTDocumentRenderQueue : public QObject
 {
@@ -56,14 +59,21 @@ private:
     };
 
     void pump();
+    void schedulePump();
+    void scheduleFeed();
     std::vector<Item> takeBatch();
     void dispatch(std::vector<Item> batch);
+    // Gives a laid-out page's documents to their completions, or queues them again one by one.
+    void handOver(std::vector<Item> &items, const QList<QByteArray> &documents);
+    bool finished() const;
 
     int m_batchSize;
     int m_pagesInFlight;
     int m_inFlight = 0;
+    int m_handingOver = 0; // laid-out pages whose documents wait to be handed over
     bool m_feederDone = false;
     bool m_pumpScheduled = false;
+    bool m_feedScheduled = false;
     std::function<bool()> m_feeder;
     std::deque<Item> m_pending;
     QEventLoop m_loop;

@@ -11,6 +11,9 @@
 #include "platform/ZTLog.h"
 
 #include <QDir>
+#include <QHash>
+
+#include <memory>
 
 QString ZTDocumentRendering::templateText(const ZTDocumentAttributesRepresentation &representation)
 {
@@ -38,13 +41,28 @@ QString ZTDocumentRendering::mergedHtml(ZTDocumentAttributesRepresentation &repr
         data = representation.templateData();
     }
     ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::Merging);
-    ZTTemplateMerge merge;
-    const bool parsed = merge.parse(templateText(representation));
+    // A folder of documents uses a template or two: each is parsed once a thread.
+    thread_local QHash<QString, std::shared_ptr<ZTTemplateMerge>> parsedTemplates;
+    const QString text = templateText(representation);
+    std::shared_ptr<ZTTemplateMerge> merge = parsedTemplates.value(text);
+    if (!merge) {
+        merge = std::make_shared<ZTTemplateMerge>();
+        if (merge->parse(text)) {
+            if (parsedTemplates.size() >= 16)
+                parsedTemplates.clear();
+            parsedTemplates.insert(text, merge);
+        }
+    }
+    const bool parsed = merge->isValid();
     if (!parsed)
-        ZTLOG(QStringLiteral("exception occured while parsing template: %1").arg(merge.errorMessage()));
+        ZTLOG(QStringLiteral("exception occured while parsing template: %1").arg(merge->errorMessage()));
     if (parsingFailed)
         *parsingFailed = !parsed;
-    return merge.render(data);
+    const QString html = merge->render(data);
+    // A render that failed leaves the engine's error behind: the next document parses anew.
+    if (parsed && html.isEmpty())
+        parsedTemplates.remove(text);
+    return html;
 }
 
 QUrl ZTDocumentRendering::baseUrl(const ZTDocumentAttributesRepresentation &representation)

@@ -120,18 +120,18 @@ ZTDocumentView *ZTDocumentView::takeReusable()
     return new ZTDocumentView(&pool);
 }
 
-void ZTDocumentView::warmUp()
+void ZTDocumentView::warmUp(int views)
 {
     RenderingPool &pool = RenderingPool::instance();
-    if (!pool.idle.isEmpty())
-        return;
-    auto *view = new ZTDocumentView(&pool);
-    pool.idle.append(view);
-    if (!view->m_page)
-        return;
-    view->m_warming = true;
-    view->m_stageTimer.start();
-    view->m_page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
+    while (pool.idle.size() < views) {
+        auto *view = new ZTDocumentView(&pool);
+        pool.idle.append(view);
+        if (!view->m_page)
+            return;
+        view->m_warming = true;
+        view->m_stageTimer.start();
+        view->m_page->setHtml(QString(), QUrl(QStringLiteral("about:blank")));
+    }
 }
 
 void ZTDocumentView::recycle()

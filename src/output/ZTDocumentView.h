@@ -37,10 +37,10 @@ public:
     // back into the pool once its PDF has been handed over.
     static ZTDocumentView *takeReusable();
     void recycle();
-    // Starts the engine and one pooled view's renderer now, on an empty page, so that what the
-    // caller does next (opening the company, merging) overlaps with the start. A document
-    // loaded into that view waits until its renderer is up.
-    static void warmUp();
+    // Starts the engine and `views` pooled views' renderers now, on empty pages, so that what
+    // the caller does next (opening the company, merging) overlaps with the start. A document
+    // loaded into such a view waits until its renderer is up.
+    static void warmUp(int views = 1);
 
     QString documentTitle() const { return m_titles.value(0); }
     void setDocumentTitle(const QString &title) { m_titles = QStringList{title}; }

@@ -3,6 +3,7 @@
 #include "output/ZTTemplateLibrary.h"
 #include "platform/ZTLog.h"
 
+#include <QRegularExpression>
 
 #include <kainjow/mustache.hpp>
 
@@ -65,6 +66,34 @@ void addBuiltInPartials(mustache::data &data)
     }
 }
 
+// The text with each built-in partial's tag replaced by the partial's own text (and so on
+// inside it). The engine would parse a partial again wherever and whenever it renders one; put
+// in place, it is parsed once with its template. Rendering a partial shares the template's
+// line state and context, so the output is the same. A text that sets other delimiters keeps
+// its tags, to be rendered in turn.
+QString withPartialsInPlace(const QString &text, int depth = 0)
+{
+    static const QRegularExpression tag(QStringLiteral("\\{\\{>\\s*([^}\\s]+)\\s*\\}\\}"));
+    if (depth > 8 || !text.contains(QStringLiteral("{{>")) || text.contains(QStringLiteral("{{=")))
+        return text;
+    QString expanded;
+    qsizetype last = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
+        for (const auto &[partialName, partialText] : ZTTemplateLibrary::builtInPartials()) {
+            if (partialName != name || partialText.contains(QStringLiteral("{{=")))
+                continue;
+            expanded += QStringView(text).mid(last, match.capturedStart() - last);
+            expanded += withPartialsInPlace(partialText, depth + 1);
+            last = match.capturedEnd();
+            break;
+        }
+    }
+    expanded += QStringView(text).mid(last);
+    return expanded;
+}
+
 } // namespace
 
 ZTTemplateMerge::ZTTemplateMerge() = default;
@@ -75,7 +104,7 @@ ZTTemplateMerge &ZTTemplateMerge::operator=(ZTTemplateMerge &&) noexcept = defau
 bool ZTTemplateMerge::parse(const QString &templateText)
 {
     m_error.clear();
-    auto parsed = std::make_unique<Parsed>(templateText.toStdString());
+    auto parsed = std::make_unique<Parsed>(withPartialsInPlace(templateText).toStdString());
     if (!parsed->engine.is_valid()) {
         m_error = QString::fromStdString(parsed->engine.error_message());
         m_parsed.reset();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -39,6 +40,40 @@ QString currencyName(const QString &isoCode, const QString &localeName, UCurrNam
     if (style == UCURR_LONG_NAME && status == U_USING_DEFAULT_WARNING)
         return QString();
     return QString::fromUtf16(name, length);
+}
+
+// An ICU number format of a style for a locale, opened once a thread: opening one loads the
+// locale's data (and a spell-out format parses its whole rule set), far more than a number
+// costs to format. Null when ICU has none.
+UNumberFormat *numberFormat(UNumberFormatStyle style, const QString &localeName, int maxFractionDigits = -1)
+{
+    struct Formats
+    {
+        std::map<std::tuple<int, QString, int>, UNumberFormat *> opened;
+        ~Formats()
+        {
+            for (auto &entry : opened) {
+                if (entry.second)
+                    unum_close(entry.second);
+            }
+        }
+    };
+    thread_local Formats formats;
+    const auto key = std::make_tuple(int(style), localeName, maxFractionDigits);
+    if (const auto found = formats.opened.find(key); found != formats.opened.end())
+        return found->second;
+    UErrorCode status = U_ZERO_ERROR;
+    UNumberFormat *format = unum_open(style, nullptr, 0, localeId(localeName).constData(), nullptr, &status);
+    if (U_FAILURE(status) && format) {
+        unum_close(format);
+        format = nullptr;
+    }
+    if (format && maxFractionDigits >= 0) {
+        unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, maxFractionDigits);
+        unum_setAttribute(format, UNUM_ROUNDING_MODE, UNUM_ROUND_HALFUP);
+    }
+    formats.opened.emplace(key, format);
+    return format;
 }
 
 } // namespace
@@ -78,16 +113,13 @@ QStringList LocaleInfo::commonCurrencyCodes()
 
 QString LocaleInfo::formatPercent(const Decimal &fraction, int maxFractionDigits, const QString &localeName)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    UNumberFormat *format = unum_open(UNUM_PERCENT, nullptr, 0, localeId(localeName).constData(), nullptr, &status);
-    if (U_FAILURE(status) || !format)
+    UNumberFormat *format = numberFormat(UNUM_PERCENT, localeName, maxFractionDigits);
+    if (!format)
         return fraction.scaledByPowerOf10(2).toString() + QStringLiteral("%");
-    unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, maxFractionDigits);
-    unum_setAttribute(format, UNUM_ROUNDING_MODE, UNUM_ROUND_HALFUP);
+    UErrorCode status = U_ZERO_ERROR;
     const QByteArray text = fraction.toString().toLatin1();
     UChar buffer[64];
     const int32_t length = unum_formatDecimal(format, text.constData(), text.size(), buffer, 64, nullptr, &status);
-    unum_close(format);
     if (U_FAILURE(status) || length <= 0)
         return fraction.scaledByPowerOf10(2).toString() + QStringLiteral("%");
     return QString::fromUtf16(buffer, length);
@@ -95,28 +127,10 @@ QString LocaleInfo::formatPercent(const Decimal &fraction, int maxFractionDigits
 
 QString LocaleInfo::spellOut(long long value, const QString &localeName)
 {
-    // Opening a spell-out format parses its whole rule set: each thread keeps one per locale.
-    struct Formats
-    {
-        std::map<QString, UNumberFormat *> byLocale;
-        ~Formats()
-        {
-            for (auto &entry : byLocale)
-                unum_close(entry.second);
-        }
-    };
-    thread_local Formats formats;
+    UNumberFormat *format = numberFormat(UNUM_SPELLOUT, localeName);
+    if (!format)
+        return QString::number(value);
     UErrorCode status = U_ZERO_ERROR;
-    UNumberFormat *&format = formats.byLocale[localeName];
-    if (!format) {
-        format = unum_open(UNUM_SPELLOUT, nullptr, 0, localeId(localeName).constData(), nullptr, &status);
-        if (U_FAILURE(status) || !format) {
-            if (format)
-                unum_close(format);
-            format = nullptr;
-            return QString::number(value);
-        }
-    }
     UChar buffer[512];
     const int32_t length = unum_formatInt64(format, value, buffer, 512, nullptr, &status);
     if (U_FAILURE(status) || length <= 0)

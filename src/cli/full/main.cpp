@@ -1,5 +1,6 @@
 #include "CliApplication.h"
 
+#include "output/ZTDocumentRenderQueue.h"
 #include "output/ZTDocumentView.h"
 #include "output/ZTRenderTimings.h"
 #include "output/ZTRenderingEnvironment.h"
@@ -33,9 +34,10 @@ int main(int argc, char **argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    // The engine starts while the command opens the company and reads its documents.
+    // The engine starts while the command opens the company and reads its documents: for a
+    // folder of documents, with a renderer for each page laid out at once.
     if (rendering != CliRendering::None)
-        ZTDocumentView::warmUp();
+        ZTDocumentView::warmUp(rendering == CliRendering::OneDocument ? 1 : ZTDocumentRenderQueue::kDefaultPagesInFlight);
     const int status = CliApplication(app->arguments()).run();
     // Measuring: where a rendering command's time went, from here to its end.
     if (ZTRenderTimings::enabled())

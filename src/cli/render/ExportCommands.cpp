@@ -147,7 +147,7 @@ CliResult exportPdf(const QStringList &args)
             }
         };
 
-        ZTDocumentRenderQueue queue;
+        ZTDocumentRenderQueue queue(qEnvironmentVariableIntValue("XX_BATCH") ? qEnvironmentVariableIntValue("XX_BATCH") : 10, qEnvironmentVariableIntValue("XX_FLIGHT") ? qEnvironmentVariableIntValue("XX_FLIGHT") : 2);
         queue.setFeeder([&]() -> bool {
             if (nextToLayOut == count)
                 return false;
