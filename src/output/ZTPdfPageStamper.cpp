@@ -20,6 +20,12 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace ZTPdfPageStamper {
@@ -70,8 +76,8 @@ struct PageSize
     qreal height;
 };
 
-// A PDF of the same page count and sizes holding only the header and footer.
-QByteArray headerFooterPages(const std::vector<PageSize> &sizes, const QStringList &headers)
+// A PDF of the given page sizes holding only each page's header and the footer.
+QByteArray headerFooterPages(const std::vector<PageSize> &sizes, const QStringList &headers, const QString &footer)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -89,7 +95,6 @@ QByteArray headerFooterPages(const std::vector<PageSize> &sizes, const QStringLi
     QFont footerFont(QStringLiteral("Helvetica"));
     footerFont.setPointSizeF(7);
     footerFont.setBold(true);
-    const QString footer = pageFooter();
     const int count = int(sizes.size());
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
@@ -152,6 +157,93 @@ int takeMarker(QPDFPageObjectHelper &page)
     return marker;
 }
 
+// The pages of header and footer made so far, by what they show. Drawing them embeds their
+// font, and embedding a font reads its whole character map: done for many pages at once, as
+// when a folder's documents are announced, the cost is paid once rather than for every page
+// laid out. The overlays stay while the process runs (the documents stamped from them copy
+// their objects); the cache is dropped when it grows large.
+struct OverlayKey
+{
+    QString header;
+    QString footer;
+    qreal width;
+    qreal height;
+    bool operator<(const OverlayKey &other) const
+    {
+        return std::tie(header, footer, width, height) < std::tie(other.header, other.footer, other.width, other.height);
+    }
+};
+
+// An overlay PDF read by qpdf, which reads from the bytes while objects are copied out of it.
+struct OverlayDocument
+{
+    QByteArray bytes;
+    QPDF pdf; // after the bytes: it goes first
+};
+
+struct OverlayPage
+{
+    std::shared_ptr<OverlayDocument> document;
+    QPDFPageObjectHelper page;
+};
+
+struct Overlays
+{
+    std::mutex mutex; // held for a whole stamping: the overlays' documents are not shared-safe
+    std::map<OverlayKey, OverlayPage> pages;
+    QStringList expectedHeaders;
+};
+
+Overlays &overlays()
+{
+    // Never destroyed: qpdf's own state may be gone by the time static objects are.
+    static Overlays *cache = new Overlays;
+    return *cache;
+}
+
+// The overlay pages for the keys, made (with the expected headers in the first key's size)
+// where missing. Empty when the overlay could not be drawn or read.
+std::vector<QPDFPageObjectHelper> overlayPagesFor(Overlays &cache, const std::vector<OverlayKey> &keys)
+{
+    std::vector<OverlayKey> missing;
+    std::set<OverlayKey> wanted;
+    const auto want = [&](const OverlayKey &key) {
+        if (cache.pages.count(key) == 0 && wanted.insert(key).second)
+            missing.push_back(key);
+    };
+    for (const OverlayKey &key : keys)
+        want(key);
+    if (!missing.empty()) {
+        if (cache.pages.size() > 4000)
+            cache.pages.clear();
+        const OverlayKey first = missing.front();
+        for (const QString &header : std::as_const(cache.expectedHeaders))
+            want({header, first.footer, first.width, first.height});
+        cache.expectedHeaders.clear();
+        std::vector<PageSize> sizes;
+        QStringList headers;
+        for (const OverlayKey &key : missing) {
+            sizes.push_back({key.width, key.height});
+            headers << key.header;
+        }
+        auto overlay = std::make_shared<OverlayDocument>();
+        overlay->bytes = headerFooterPages(sizes, headers, first.footer);
+        if (overlay->bytes.isEmpty())
+            return {};
+        overlay->pdf.setSuppressWarnings(true);
+        overlay->pdf.processMemoryFile("overlay", overlay->bytes.constData(), size_t(overlay->bytes.size()));
+        const std::vector<QPDFPageObjectHelper> made = QPDFPageDocumentHelper(overlay->pdf).getAllPages();
+        if (made.size() != missing.size())
+            return {};
+        for (size_t i = 0; i < missing.size(); ++i)
+            cache.pages.insert_or_assign(missing[i], OverlayPage{overlay, made[i]});
+    }
+    std::vector<QPDFPageObjectHelper> found;
+    for (const OverlayKey &key : keys)
+        found.push_back(cache.pages.at(key).page);
+    return found;
+}
+
 void stampPage(QPDF &document, QPDFPageObjectHelper &page, QPDFPageObjectHelper &overlayPage)
 {
     QPDFObjectHandle form = document.copyForeignObject(overlayPage.getFormXObjectForPage());
@@ -186,6 +278,16 @@ QString pageFooter()
         return QStringLiteral("Dokument wystawiony w programie Tolvana %1 dla NIP %2").arg(version, nip);
     }
     return QStringLiteral("Dokument wystawiony w programie Tolvana %1").arg(version);
+}
+
+void expectTitles(const QStringList &titles, bool withHeader)
+{
+    Overlays &cache = overlays();
+    const std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.expectedHeaders.clear();
+    for (const QString &title : titles)
+        cache.expectedHeaders << (withHeader ? pageHeader(title, 1, 1) : QString());
+    cache.expectedHeaders.removeDuplicates();
 }
 
 QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &titles, bool withHeader)
@@ -232,21 +334,19 @@ QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &tit
         const auto lastPage = [&](int d) { return d + 1 < documentCount ? firstPages[size_t(d + 1)] : pageCount; };
         lap(ZTRenderTimings::Stage::Cutting);
 
-        std::vector<PageSize> sizes;
-        QStringList headers;
+        const QString footer = pageFooter();
+        std::vector<OverlayKey> keys;
         for (int d = 0; d < documentCount; ++d) {
             const int first = firstPages[size_t(d)];
             for (int i = first; i < lastPage(d); ++i) {
                 const QPDFObjectHandle::Rectangle box = pages[size_t(i)].getMediaBox().getArrayAsRectangle();
-                sizes.push_back({box.urx - box.llx, box.ury - box.lly});
-                headers << (withHeader ? pageHeader(titles.value(d), i - first + 1, lastPage(d) - first) : QString());
+                keys.push_back({withHeader ? pageHeader(titles.value(d), i - first + 1, lastPage(d) - first) : QString(),
+                                footer, box.urx - box.llx, box.ury - box.lly});
             }
         }
-        const QByteArray overlayBytes = headerFooterPages(sizes, headers);
-        QPDF overlay;
-        overlay.setSuppressWarnings(true);
-        overlay.processMemoryFile("overlay", overlayBytes.constData(), size_t(overlayBytes.size()));
-        std::vector<QPDFPageObjectHelper> overlayPages = QPDFPageDocumentHelper(overlay).getAllPages();
+        Overlays &cache = overlays();
+        const std::lock_guard<std::mutex> lock(cache.mutex);
+        std::vector<QPDFPageObjectHelper> overlayPages = overlayPagesFor(cache, keys);
         if (overlayPages.size() != pages.size())
             return {};
         for (size_t i = 0; i < pages.size(); ++i)

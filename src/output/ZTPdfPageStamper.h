@@ -14,6 +14,10 @@ QString pageHeader(const QString &title, int page, int pageCount);
 // The program and its version; with custom templates on also the active company's NIP.
 QString pageFooter();
 
+// Announces the documents about to be laid out (one page each, as most are): the headers and
+// footers of their pages are then drawn together, with the first page stamped.
+void expectTitles(const QStringList &titles, bool withHeader);
+
 // The PDF of each document whose title is given, in order, each page stamped with the
 // footer and, with `withHeader`, the header counting that document's own pages. One title:
 // all pages are that document's. More: each document begins on the page that holds its

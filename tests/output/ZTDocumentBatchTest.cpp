@@ -107,6 +107,42 @@ TEST_F(DocumentBatch, EachDocumentComesBackWithItsOwnPagesHeaderAndNoMarker)
     EXPECT_TRUE(PdfTest::pageTexts(pdfs[1]).last().contains(QStringLiteral("Beta wiersz 60")));
 }
 
+TEST_F(DocumentBatch, AnnouncedDocumentsGetTheHeadersAndFootersEachPageWouldGet)
+{
+    // Announced as one-page documents: the second runs over two pages, a third was not
+    // announced, and the last is stamped without headers.
+    ZTPdfPageStamper::expectTitles({QStringLiteral("FV/7/2024"), QStringLiteral("FV/8/2024")}, true);
+    const QByteArray one = PdfTest::pdfWithPages({QStringLiteral("one")});
+    const QByteArray two = PdfTest::pdfWithPages({QStringLiteral("first"), QStringLiteral("second")});
+    const struct
+    {
+        QByteArray pdf;
+        QString title;
+        bool withHeader;
+        QStringList headers;
+    } cases[] = {
+        {one, QStringLiteral("FV/7/2024"), true, {QStringLiteral("FV/7/2024 - strona 1 z 1")}},
+        {two, QStringLiteral("FV/8/2024"), true,
+         {QStringLiteral("FV/8/2024 - strona 1 z 2"), QStringLiteral("FV/8/2024 - strona 2 z 2")}},
+        {one, QStringLiteral("FV/9/2024"), true, {QStringLiteral("FV/9/2024 - strona 1 z 1")}},
+        {one, QStringLiteral("FV/7/2024"), false, {QString()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const QList<QByteArray> stamped = ZTPdfPageStamper::stampedDocuments(c.pdf, {c.title}, c.withHeader);
+        ASSERT_EQ(stamped.size(), 1);
+        EXPECT_EQ(PdfTest::qpdfCheck(stamped.first()), 0);
+        const QStringList pages = PdfTest::pageTexts(stamped.first());
+        ASSERT_EQ(pages.size(), c.headers.size());
+        for (int p = 0; p < pages.size(); ++p) {
+            EXPECT_TRUE(pages[p].contains(ZTPdfPageStamper::pageFooter())) << pages[p].toStdString();
+            EXPECT_EQ(pages[p].contains(QStringLiteral(" - strona ")), c.withHeader) << pages[p].toStdString();
+            if (c.withHeader)
+                EXPECT_TRUE(pages[p].contains(c.headers[p])) << pages[p].toStdString();
+        }
+    }
+}
+
 TEST_F(DocumentBatch, MarkersThatDoNotMatchTheTitlesGiveNothing)
 {
     // A plain PDF has no markers: as two documents it cannot be cut, as one it is stamped.

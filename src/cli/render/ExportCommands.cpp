@@ -8,9 +8,12 @@
 #include "output/ZTDocumentRenderQueue.h"
 #include "output/ZTDocumentRepresentation.h"
 #include "output/ZTDocumentRepresentationFactory.h"
+#include "output/ZTDocumentView.h"
+#include "output/ZTPdfPageStamper.h"
 #include "output/ZTRenderTimings.h"
 #include "output/ZTSettlementsRepresentation.h"
 #include "platform/FreeFileName.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -147,7 +150,11 @@ CliResult exportPdf(const QStringList &args)
             }
         };
 
-        ZTDocumentRenderQueue queue(qEnvironmentVariableIntValue("XX_BATCH") ? qEnvironmentVariableIntValue("XX_BATCH") : 10, qEnvironmentVariableIntValue("XX_FLIGHT") ? qEnvironmentVariableIntValue("XX_FLIGHT") : 2);
+        QStringList titles;
+        for (const ZTDocument *document : std::as_const(documents))
+            titles << document->documentID();
+        ZTPdfPageStamper::expectTitles(titles, SettingsStore::standard().boolValue(ZTDocumentView::kShowHeaderKey));
+        ZTDocumentRenderQueue queue;
         queue.setFeeder([&]() -> bool {
             if (nextToLayOut == count)
                 return false;
