@@ -24,6 +24,9 @@ void prepare(Workload workload)
     add(QStringLiteral("--disable-gpu"));
     // The engine's older layout code prints our pages a third faster, sheet for sheet the same.
     add(QStringLiteral("--disable-features=LayoutNG"));
+    // Renderers are forked from the one zygote; a second, unsandboxed one is started for
+    // helper processes documents never need, and costs a start of the engine's libraries.
+    add(QStringLiteral("--no-unsandboxed-zygote"));
     if (workload == Workload::OneDocument) {
         add(QStringLiteral("--single-process"));
         // The engine then reports, as errors, the services it runs without (a proxy resolver);
