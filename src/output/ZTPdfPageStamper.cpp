@@ -214,7 +214,7 @@ std::vector<QPDFPageObjectHelper> overlayPagesFor(Overlays &cache, const std::ve
     for (const OverlayKey &key : keys)
         want(key);
     if (!missing.empty()) {
-        if (cache.pages.size() > 4000)
+        if (cache.pages.size() > 500)
             cache.pages.clear();
         const OverlayKey first = missing.front();
         for (const QString &header : std::as_const(cache.expectedHeaders))
