@@ -1,10 +1,10 @@
 #include "ZTNbpExchangeRates.h"
 
+#include "ZTHttpGet.h"
+
 #include "model/ZTDocument.h"
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
-
-#include "ZTHttpGet.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,8 +21,8 @@ class ZTDocumentAttributesRepresentation;
 // that the main thread merges the next documents while the engine lays out the previous ones;
 // a renderer that comes free is given its next page before the finished page's documents are
 // handed over. Completions run on the main thread; within a page, in the order the documents
-// were added. A page whose documents cannot be told
-// apart is laid out again one document at a time.
+// were added. A page whose documents cannot be told apart is laid out again one document at a
+// time.
 class ZTDocumentRenderQueue : public QObject
 {
     Q_OBJECT

@@ -11,8 +11,12 @@ namespace mustache = kainjow::mustache;
 
 struct ZTTemplateMerge::Parsed
 {
-    explicit Parsed(const std::string &text) : engine(text) {}
+    explicit Parsed(const QString &text)
+        : engine(text.toStdString()), includesPartials(text.contains(QStringLiteral("{{>")))
+    {
+    }
     mutable mustache::mustache engine;
+    bool includesPartials; // tags left after the built-in partials were put in place
 };
 
 namespace {
@@ -104,7 +108,7 @@ ZTTemplateMerge &ZTTemplateMerge::operator=(ZTTemplateMerge &&) noexcept = defau
 bool ZTTemplateMerge::parse(const QString &templateText)
 {
     m_error.clear();
-    auto parsed = std::make_unique<Parsed>(withPartialsInPlace(templateText).toStdString());
+    auto parsed = std::make_unique<Parsed>(withPartialsInPlace(templateText));
     if (!parsed->engine.is_valid()) {
         m_error = QString::fromStdString(parsed->engine.error_message());
         m_parsed.reset();
@@ -125,7 +129,8 @@ QString ZTTemplateMerge::render(const QVariantMap &data) const
     if (!m_parsed)
         return {};
     mustache::data root = toData(data);
-    addBuiltInPartials(root);
+    if (m_parsed->includesPartials)
+        addBuiltInPartials(root);
     const std::string output = m_parsed->engine.render(root);
     if (!m_parsed->engine.is_valid()) {
         ZTLOG(QStringLiteral("template rendering failed: %1")

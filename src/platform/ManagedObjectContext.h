@@ -6,8 +6,6 @@
 #include "Observation.h"
 #include "SqliteStore.h"
 
-class SqlFetchBuilder;
-
 #include <QList>
 #include <QSet>
 
@@ -16,6 +14,8 @@ class SqlFetchBuilder;
 #include <memory>
 #include <optional>
 #include <vector>
+
+class SqlFetchBuilder;
 
 // What changed, sent after pending changes are processed (ObjectsDidChange) and after a save
 // (DidSave), once for the whole batch.
