@@ -4,10 +4,13 @@
 #include "output/ZTDocumentBatch.h"
 #include "output/ZTDocumentRendering.h"
 #include "output/ZTDocumentView.h"
+#include "output/ZTPdfPageStamper.h"
 #include "output/ZTRenderTimings.h"
+#include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
 
 #include <QStringList>
+#include <QThreadPool>
 
 ZTDocumentRenderQueue::ZTDocumentRenderQueue(int batchSize, int pagesInFlight, QObject *parent)
     : QObject(parent), m_batchSize(std::max(1, batchSize)), m_pagesInFlight(std::max(1, pagesInFlight))
@@ -119,21 +122,30 @@ void ZTDocumentRenderQueue::dispatch(std::vector<Item> batch)
     view->loadDocuments(htmls, titles, batch.front().baseUrl);
     ++m_inFlight;
     auto shared = std::make_shared<std::vector<Item>>(std::move(batch));
-    view->producePdfDocuments([this, view, shared](const QList<QByteArray> &documents) {
+    // Read here: the settings belong to this thread.
+    const bool withHeader = SettingsStore::standard().boolValue(ZTDocumentView::kShowHeaderKey);
+    const QString footer = ZTPdfPageStamper::pageFooter();
+    view->producePrintedPage([this, view, shared, titles, withHeader, footer](const QByteArray &printed) {
         view->recycle();
         --m_inFlight;
-        // The renderer gets its next page first; this page's documents are handed over after,
-        // while the engine lays that one out.
+        // The renderer gets its next page first. The printed page is stamped and cut on a
+        // worker thread: the engine's browser side runs on this one, and the renderers would
+        // wait for it meanwhile. Its documents are handed over here once that is done.
         schedulePump();
         ++m_handingOver;
-        QMetaObject::invokeMethod(
-            this,
-            [this, shared, documents] {
-                handOver(*shared, documents);
-                --m_handingOver;
-                schedulePump();
-            },
-            Qt::QueuedConnection);
+        QThreadPool::globalInstance()->start([this, shared, printed, titles, withHeader, footer] {
+            const QList<QByteArray> documents =
+                printed.isEmpty() ? QList<QByteArray>{}
+                                  : ZTPdfPageStamper::stampedDocuments(printed, titles, withHeader, footer);
+            QMetaObject::invokeMethod(
+                this,
+                [this, shared, documents] {
+                    handOver(*shared, documents);
+                    --m_handingOver;
+                    schedulePump();
+                },
+                Qt::QueuedConnection);
+        });
     });
 }
 

@@ -19,10 +19,10 @@ class ZTDocumentAttributesRepresentation;
 //
 // Work is pulled from a feeder whenever there is room, up to a page for every renderer ahead, so
 // that the main thread merges the next documents while the engine lays out the previous ones;
-// a renderer that comes free is given its next page before the finished page's documents are
-// handed over. Completions run on the main thread; within a page, in the order the documents
-// were added. A page whose documents cannot be told apart is laid out again one document at a
-// time.
+// a renderer that comes free is given its next page before the finished page is stamped and
+// cut into its documents on a worker thread. Completions run on the main thread; within a page,
+// in the order the documents were added. A page whose documents cannot be told apart is laid
+// out again one document at a time.
 class ZTDocumentRenderQueue : public QObject
 {
     Q_OBJECT

@@ -232,6 +232,16 @@ void ZTDocumentView::producePdfData(std::function<void(const QByteArray &)> comp
 
 void ZTDocumentView::producePdfDocuments(std::function<void(const QList<QByteArray> &)> completion)
 {
+    producePrintedPage([titles = m_titles, completion = std::move(completion)](const QByteArray &printed) {
+        const bool withHeader = SettingsStore::standard().boolValue(kShowHeaderKey);
+        completion(printed.isEmpty() ? QList<QByteArray>{}
+                                     : ZTPdfPageStamper::stampedDocuments(printed, titles, withHeader,
+                                                                          ZTPdfPageStamper::pageFooter()));
+    });
+}
+
+void ZTDocumentView::producePrintedPage(std::function<void(const QByteArray &)> completion)
+{
     if (m_completion) {
         ZTLOG(QStringLiteral("PDF data already being produced"));
         completion({});
@@ -281,21 +291,16 @@ void ZTDocumentView::printingFinished(const QString &filePath, bool success)
     }
     removePreviewFile();
     ZTRenderTimings::add(ZTRenderTimings::Stage::Printing, m_stageTimer.nsecsElapsed());
-    QList<QByteArray> documents;
-    if (!data.isEmpty()) {
-        const bool withHeader = SettingsStore::standard().boolValue(kShowHeaderKey);
-        documents = ZTPdfPageStamper::stampedDocuments(data, m_titles, withHeader);
-    }
-    finish(documents);
+    finish(data);
 }
 
-void ZTDocumentView::finish(const QList<QByteArray> &data)
+void ZTDocumentView::finish(const QByteArray &printed)
 {
     m_printing = false;
     auto completion = std::move(m_completion);
     m_completion = nullptr;
     if (completion)
-        completion(data);
+        completion(printed);
 }
 
 QString ZTDocumentView::pageHeader(const QString &title, int page, int pageCount)
@@ -338,5 +343,5 @@ void ZTDocumentView::removePreviewFile()
 
 QByteArray ZTDocumentView::stampHeaderAndFooter(const QByteArray &pdf, const QString &title, bool withHeader)
 {
-    return ZTPdfPageStamper::stampedDocuments(pdf, {title}, withHeader).value(0);
+    return ZTPdfPageStamper::stampedDocuments(pdf, {title}, withHeader, ZTPdfPageStamper::pageFooter()).value(0);
 }

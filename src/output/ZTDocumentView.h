@@ -63,6 +63,10 @@ public:
     // The PDF of each loaded document, in order; an empty list when laying out, writing or
     // telling the documents apart failed.
     void producePdfDocuments(std::function<void(const QList<QByteArray> &)> completion);
+    // The loaded page as printed, before its headers and footers are stamped and its documents
+    // cut apart (ZTPdfPageStamper::stampedDocuments with the documents' titles); empty when
+    // laying out or writing failed. The view is free for its next page once this is handed over.
+    void producePrintedPage(std::function<void(const QByteArray &)> completion);
     // The same, waiting in a local event loop (for the command line and tests).
     QByteArray pdfData();
 
@@ -86,7 +90,7 @@ private:
     void runPageScripts(int index);
     void startPrinting();
     void printingFinished(const QString &filePath, bool success);
-    void finish(const QList<QByteArray> &data);
+    void finish(const QByteArray &printed);
     bool preparePreviewFile();
     void removePreviewFile();
 
@@ -102,5 +106,5 @@ private:
     bool m_warming = false; // the empty page of warmUp() still loading
     std::optional<std::pair<QString, QUrl>> m_waitingLoad; // HTML and base URL asked for meanwhile
     bool m_printing = false;
-    std::function<void(const QList<QByteArray> &)> m_completion;
+    std::function<void(const QByteArray &)> m_completion;
 };

@@ -189,7 +189,10 @@ struct OverlayPage
 
 struct Overlays
 {
-    std::mutex mutex; // held for a whole stamping: the overlays' documents are not shared-safe
+    // Held from stamping until the stamped documents are written: qpdf reads a copied object's
+    // stream from the overlay's document only when writing, and a document is not safe to read
+    // from two threads at once.
+    std::mutex mutex;
     std::map<OverlayKey, OverlayPage> pages;
     QStringList expectedHeaders;
 };
@@ -290,7 +293,8 @@ void expectTitles(const QStringList &titles, bool withHeader)
     cache.expectedHeaders.removeDuplicates();
 }
 
-QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &titles, bool withHeader)
+QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &titles, bool withHeader,
+                                   const QString &footer)
 {
     const int documentCount = int(std::max<qsizetype>(1, titles.size()));
     // Reading and cutting the PDF, and stamping it, are measured apart.
@@ -334,7 +338,6 @@ QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &tit
         const auto lastPage = [&](int d) { return d + 1 < documentCount ? firstPages[size_t(d + 1)] : pageCount; };
         lap(ZTRenderTimings::Stage::Cutting);
 
-        const QString footer = pageFooter();
         std::vector<OverlayKey> keys;
         for (int d = 0; d < documentCount; ++d) {
             const int first = firstPages[size_t(d)];

@@ -22,7 +22,9 @@ void expectTitles(const QStringList &titles, bool withHeader);
 // footer and, with `withHeader`, the header counting that document's own pages. One title:
 // all pages are that document's. More: each document begins on the page that holds its
 // marker link (ZTDocumentBatch), and the marker links are removed. An empty list when the
-// PDF cannot be read or the markers do not match the titles.
-QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &titles, bool withHeader);
+// PDF cannot be read or the markers do not match the titles. `footer` is pageFooter(), read by
+// the caller: the settings belong to the main thread, and this may run on any thread.
+QList<QByteArray> stampedDocuments(const QByteArray &pdf, const QStringList &titles, bool withHeader,
+                                   const QString &footer);
 
 } // namespace ZTPdfPageStamper

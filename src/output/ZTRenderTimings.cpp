@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <mutex>
 
 namespace ZTRenderTimings {
 
@@ -27,6 +28,13 @@ Totals &totals()
     return t;
 }
 
+// Pages are stamped and cut on worker threads.
+std::mutex &totalsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 const char *stageName(int stage)
 {
     static const char *const names[kStageCount] = {"reading", "merging", "engine start", "page load",
@@ -45,6 +53,7 @@ void add(Stage stage, qint64 nanoseconds)
 {
     if (!enabled())
         return;
+    const std::lock_guard<std::mutex> lock(totalsMutex());
     totals().nanoseconds[size_t(stage)] += nanoseconds;
     ++totals().calls[size_t(stage)];
 }
@@ -53,12 +62,14 @@ void countPage(int documents)
 {
     if (!enabled())
         return;
+    const std::lock_guard<std::mutex> lock(totalsMutex());
     ++totals().pages;
     totals().documentsOnPages += documents;
 }
 
 QString report(qint64 wallNanoseconds)
 {
+    const std::lock_guard<std::mutex> lock(totalsMutex());
     const Totals &t = totals();
     QStringList lines;
     lines << QStringLiteral("wall %1 ms; %2 pages laid out holding %3 documents")
@@ -78,6 +89,7 @@ QString report(qint64 wallNanoseconds)
 
 void reset()
 {
+    const std::lock_guard<std::mutex> lock(totalsMutex());
     totals() = Totals{};
 }
 

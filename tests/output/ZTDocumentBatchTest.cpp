@@ -129,7 +129,8 @@ TEST_F(DocumentBatch, AnnouncedDocumentsGetTheHeadersAndFootersEachPageWouldGet)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title.toStdString());
-        const QList<QByteArray> stamped = ZTPdfPageStamper::stampedDocuments(c.pdf, {c.title}, c.withHeader);
+        const QList<QByteArray> stamped = ZTPdfPageStamper::stampedDocuments(c.pdf, {c.title}, c.withHeader,
+                                                                             ZTPdfPageStamper::pageFooter());
         ASSERT_EQ(stamped.size(), 1);
         EXPECT_EQ(PdfTest::qpdfCheck(stamped.first()), 0);
         const QStringList pages = PdfTest::pageTexts(stamped.first());
@@ -137,8 +138,9 @@ TEST_F(DocumentBatch, AnnouncedDocumentsGetTheHeadersAndFootersEachPageWouldGet)
         for (int p = 0; p < pages.size(); ++p) {
             EXPECT_TRUE(pages[p].contains(ZTPdfPageStamper::pageFooter())) << pages[p].toStdString();
             EXPECT_EQ(pages[p].contains(QStringLiteral(" - strona ")), c.withHeader) << pages[p].toStdString();
-            if (c.withHeader)
+            if (c.withHeader) {
                 EXPECT_TRUE(pages[p].contains(c.headers[p])) << pages[p].toStdString();
+            }
         }
     }
 }
@@ -147,8 +149,10 @@ TEST_F(DocumentBatch, MarkersThatDoNotMatchTheTitlesGiveNothing)
 {
     // A plain PDF has no markers: as two documents it cannot be cut, as one it is stamped.
     const QByteArray plain = PdfTest::pdfWithPages({QStringLiteral("one"), QStringLiteral("two")});
-    EXPECT_TRUE(ZTPdfPageStamper::stampedDocuments(plain, {QStringLiteral("A"), QStringLiteral("B")}, true).isEmpty());
-    EXPECT_EQ(ZTPdfPageStamper::stampedDocuments(plain, {QStringLiteral("A")}, true).size(), 1);
+    const QString footer = ZTPdfPageStamper::pageFooter();
+    EXPECT_TRUE(
+        ZTPdfPageStamper::stampedDocuments(plain, {QStringLiteral("A"), QStringLiteral("B")}, true, footer).isEmpty());
+    EXPECT_EQ(ZTPdfPageStamper::stampedDocuments(plain, {QStringLiteral("A")}, true, footer).size(), 1);
 
     // A page that hides the links loses the markers: the documents cannot be told apart.
     QString hiding = document(QStringLiteral("B"), 1);

@@ -89,17 +89,29 @@ TEST_F(DocumentView, WithoutTheHeaderSettingPagesCarryOnlyTheFooter)
 
 TEST_F(DocumentView, PageScriptsRunBeforeThePageIsPrinted)
 {
-    // jQuery runs first; the printing script then drops optional rows whose values are empty.
+    // The helper runs first; the printing script then drops optional rows whose values are all
+    // empty and pictures that could not be loaded, and marks the page ready.
     const QString html = QStringLiteral(
-        "<html><body><table>"
+        "<html><head><style>html:not(.zt-ready) .ready { display: none; }</style></head><body>"
+        "<p class=\"ready\">Strona gotowa</p>"
+        "<img src=\"brak-logo.png\" alt=\"Logo brakujace\">"
+        "<table>"
         "<tr class=\"zt-optional\"><td>Etykieta pusta</td><td class=\"zt-value\"> </td></tr>"
         "<tr class=\"zt-optional\"><td>Etykieta pelna</td><td class=\"zt-value\">Warszawa</td></tr>"
+        "<tr class=\"zt-optional\"><td>Etykieta czesciowa</td><td class=\"zt-value\"></td>"
+        "<td class=\"zt-value\">Gdynia</td></tr>"
+        "<tr class=\"zt-optional\"><td>Etykieta bez wartosci</td></tr>"
         "</table></body></html>");
     ZTDocumentView view;
     view.loadHtml(html, QUrl::fromLocalFile(QDir::tempPath()));
     const QString text = PdfTest::pageTexts(view.pdfData()).join(QLatin1Char('\n'));
     EXPECT_FALSE(text.contains(QStringLiteral("Etykieta pusta"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Etykieta pelna"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Etykieta czesciowa"))) << text.toStdString();
+    // A row with no value cells at all is not an empty optional row.
+    EXPECT_TRUE(text.contains(QStringLiteral("Etykieta bez wartosci"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Logo brakujace"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Strona gotowa"))) << text.toStdString();
 }
 
 // The renderer of a warmed-up view is still starting on its empty page when the document is
