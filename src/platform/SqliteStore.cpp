@@ -2,6 +2,7 @@
 
 #include "AttributeValue.h"
 #include "SqliteFunctions.h"
+#include "StoreCheckMark.h"
 #include "StoreSchema.h"
 #include "StoreTransaction.h"
 #include "ZTLog.h"
@@ -65,11 +66,7 @@ struct Metadata
 // a store refused here is left as it was.
 std::optional<Metadata> readMetadataFrom(SqliteDatabase &db, const QString &path, bool checkIntegrity, Error &error)
 {
-    // A full page check reads the whole file: cheap for an ordinary company, but seconds for a
-    // store of a hundred thousand documents. Past that size the header, schema and metadata
-    // checks stand, and damage further in is reported when the pages are read.
-    constexpr qint64 kFullCheckLimit = 32LL * 1024 * 1024;
-    if (checkIntegrity && QFileInfo(path).size() <= kFullCheckLimit) {
+    if (checkIntegrity) {
         Error checkError;
         const QVariant result = db.scalar(QStringLiteral("PRAGMA quick_check"), {}, checkError);
         if (checkError || result.toString() != QStringLiteral("ok")) {
@@ -157,6 +154,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, std::shared_
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, model));
     if (exists && !checkFileHeader(path, error))
         return nullptr;
+    // A full page check reads the whole file: cheap for an ordinary company, but seconds for a
+    // store of a hundred thousand documents. Past that size the header, schema and metadata
+    // checks stand, and damage further in is reported when the pages are read. A file left as
+    // it was when last found sound is not read again.
+    constexpr qint64 kFullCheckLimit = 32LL * 1024 * 1024;
+    const StoreCheckMark mark = StoreCheckMark::observe(path);
+    store->m_integrityChecked = exists && QFileInfo(path).size() <= kFullCheckLimit && !mark.isMarkedSound();
     // The connection the store keeps reads the metadata too: a second one would parse the
     // schema again. Nothing is written before the metadata is found sound.
     Error openError;
@@ -166,9 +170,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, std::shared_
         return nullptr;
     }
     if (exists) {
-        const std::optional<Metadata> metadata = readMetadataFrom(store->m_db, path, true, error);
+        const std::optional<Metadata> metadata = readMetadataFrom(store->m_db, path, store->m_integrityChecked, error);
         if (!metadata)
             return nullptr;
+        if (store->m_integrityChecked)
+            mark.markSound();
         storedVersion = metadata->version;
         store->m_uuid = metadata->uuid;
         if (storedVersion > model->version()) {

@@ -65,6 +65,9 @@ public:
 
     QString path() const { return m_path; }
     QString storeUUID() const { return m_uuid; }
+    // Whether opening read the whole file to check it (not when it was too large, new, or
+    // unchanged since last found sound).
+    bool integrityCheckedAtOpen() const { return m_integrityChecked; }
     const StoreModel &model() const { return *m_model; }
     std::shared_ptr<const StoreModel> sharedModel() const { return m_model; }
     SqliteDatabase &database() { return m_db; }
@@ -95,5 +98,6 @@ private:
     std::shared_ptr<const StoreModel> m_model;
     SqliteDatabase m_db;
     QString m_uuid;
+    bool m_integrityChecked = false;
     QHash<QString, qint64> m_lastKeys; // per family table
 };

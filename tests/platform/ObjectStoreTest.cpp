@@ -5,7 +5,9 @@
 #include "platform/ZTLog.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 #include <thread>
@@ -855,4 +857,68 @@ TEST_F(ObjectStore, FilesThatAreNotSoundStoresAreRefusedAndLeftUntouched)
     Error error;
     EXPECT_FALSE(SqliteStore::readStoreModelVersion(m_dir.filePath(QStringLiteral("missing.sqlite")), error).has_value());
     EXPECT_FALSE(error.localizedDescription().isEmpty());
+}
+
+TEST_F(ObjectStore, AStoreUnchangedSinceFoundSoundIsNotReadWholeAgain)
+{
+    auto model = makeStoreTestModel();
+    model->finalize();
+    m_context = openContext(model);
+    for (int i = 0; i < 400; ++i)
+        m_context->insertNewObject(QStringLiteral("Product"))->setValue(QStringLiteral("name"), QStringLiteral("P%1").arg(i).repeated(20));
+    saveOrFail();
+    // Opened once more: the grown tables' statistics are taken then, which writes the file.
+    reopen(model);
+    m_context.reset();
+    // As a store left alone for a while: its last change an hour ago.
+    const auto age = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) &&
+               file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime);
+    };
+    ASSERT_TRUE(age(m_path));
+
+    const auto checkedAtOpen = [&model](const QString &path) -> std::optional<bool> {
+        Error error;
+        const auto context = ManagedObjectContext::open(path, model, {}, error);
+        if (!context)
+            return std::nullopt;
+        return context->store().integrityCheckedAtOpen();
+    };
+    EXPECT_EQ(checkedAtOpen(m_path), true);
+    EXPECT_EQ(checkedAtOpen(m_path), false) << "unchanged since found sound";
+
+    // A copy keeps the time of change, but it is another file.
+    const QString copy = m_dir.filePath(QStringLiteral("copy.sqlite"));
+    ASSERT_TRUE(QFile::copy(m_path, copy));
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QFileInfo(m_path).lastModified(), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(checkedAtOpen(copy), true);
+
+    // A file changed a moment ago is checked, and checked again next time: a write within the
+    // same tick of the file system's clock would not change its time.
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(checkedAtOpen(copy), true);
+    EXPECT_EQ(checkedAtOpen(copy), true);
+
+    // Damage past the first pages, where only reading the whole file finds it: written after
+    // the mark, it is found and the store refused.
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 8 * 4096);
+        ASSERT_TRUE(file.seek(file.size() - 3 * 4096));
+        ASSERT_EQ(file.write(QByteArray(4096, char(0x5A))), 4096);
+    }
+    ASSERT_TRUE(age(m_path));
+    Error error;
+    EXPECT_EQ(ManagedObjectContext::open(m_path, model, {}, error), nullptr);
+    EXPECT_EQ(error.code(), SqliteStore::Damaged) << error.localizedDescription().toStdString();
 }
