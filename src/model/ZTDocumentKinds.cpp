@@ -24,6 +24,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 const QString ZTDocument::kStatusIssued = QStringLiteral("ISSUED");
 const QString ZTDocument::kStatusPaid = QStringLiteral("PAID");
@@ -505,22 +507,37 @@ const QCollator &numericCollator()
 
 } // namespace
 
+namespace {
+
+int numericOrder(const ZTDocument *a, const QString &aKey, const ZTDocument *b, const QString &bKey)
+{
+    int order = numericCollator().compare(aKey, bKey);
+    if (order == 0)
+        order = aKey.compare(bKey); // forced order for texts the collation finds equal
+    if (order == 0 && a != b)
+        order = a->primaryKey() < b->primaryKey() ? -1 : 1;
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+} // namespace
+
 int ZTDocument::numericDocumentIDSort(const ZTDocument *other) const
 {
-    const QString mine = documentIDForSort();
-    const QString theirs = other->documentIDForSort();
-    int order = numericCollator().compare(mine, theirs);
-    if (order == 0)
-        order = mine.compare(theirs); // forced order for texts the collation finds equal
-    if (order == 0 && this != other)
-        order = primaryKey() < other->primaryKey() ? -1 : 1;
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    return numericOrder(this, documentIDForSort(), other, other->documentIDForSort());
 }
 
 void ZTDocument::sortNumerically(QList<ZTDocument *> &documents)
 {
-    std::stable_sort(documents.begin(), documents.end(),
-                     [](const ZTDocument *a, const ZTDocument *b) { return a->numericDocumentIDSort(b) < 0; });
+    // Each document's key is made once, not at every comparison.
+    std::vector<std::pair<QString, ZTDocument *>> keyed;
+    keyed.reserve(size_t(documents.size()));
+    for (ZTDocument *document : std::as_const(documents))
+        keyed.emplace_back(document->documentIDForSort(), document);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return numericOrder(a.second, a.first, b.second, b.first) < 0;
+    });
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        documents[i] = keyed[size_t(i)].second;
 }
 
 // ---- deletion
