@@ -1,7 +1,9 @@
 #include "CliTestFixture.h"
 #include "PdfFiles.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -80,6 +82,36 @@ TEST_F(CliRendering, LongInvoiceNumbersItsPagesInTheHeader)
         EXPECT_TRUE(pages[i].contains(QStringLiteral("FV/1/2024 - strona %1 z 3").arg(i + 1))) << pages[i].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Pozycja 1 ")));
     EXPECT_TRUE(pages[2].contains(QStringLiteral("11 070,00"))) << pages[2].toStdString(); // 90 × 123,00
+}
+
+// The rendering commands end without the engine's orderly shutdown: what they print and write
+// must be complete by then, and the company's store closed (its journal files gone).
+TEST_F(CliRendering, ARenderingCommandEndsWithItsOutputWrittenAndTheStoreClosed)
+{
+    const QString ref = issuedInvoice(3);
+    const auto journals = [this] {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QStringLiteral("-wal")) || path.endsWith(QStringLiteral("-shm")))
+                found << path;
+        }
+        return found;
+    };
+    const CliRun one = pdf(ref, {QStringLiteral("--version"), QStringLiteral("original")});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    EXPECT_EQ(one.object()[QStringLiteral("pages")].toInt(), 1) << one.out.toStdString();
+    EXPECT_EQ(one.object()[QStringLiteral("bytes")].toInteger(), QFileInfo(dir.filePath(QStringLiteral("out.pdf"))).size());
+    EXPECT_EQ(journals(), QStringList());
+
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const CliRun many = cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"), folder, ref});
+    ASSERT_EQ(many.exitCode, 0) << many.err.toStdString();
+    const QJsonArray written = many.json.toArray();
+    ASSERT_EQ(written.size(), 1) << many.out.toStdString();
+    EXPECT_EQ(qpdfCheck(written.at(0)[QStringLiteral("path")].toString()), 0);
+    EXPECT_EQ(journals(), QStringList());
 }
 
 TEST_F(CliRendering, BothGivesTheOriginalsPagesThenTheCopys)

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 int main(int argc, char **argv)
@@ -42,5 +43,12 @@ int main(int argc, char **argv)
     // Measuring: where a rendering command's time went, from here to its end.
     if (ZTRenderTimings::enabled())
         std::fprintf(stderr, "%s\n", qPrintable(ZTRenderTimings::report(wall.nsecsElapsed())));
+    if (rendering != CliRendering::None) {
+        // Every file is written and closed by now, the company's store too, and the engine
+        // keeps nothing on disk. Its orderly shutdown (threads joined, renderers waited for)
+        // takes a tenth of a one-document command: the process ends without it.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }
