@@ -4,9 +4,7 @@
 #include "output/ZTDocumentBatch.h"
 #include "output/ZTDocumentRendering.h"
 #include "output/ZTDocumentView.h"
-#include "output/ZTPdfPageStamper.h"
 #include "output/ZTRenderTimings.h"
-#include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
 
 #include <QStringList>
@@ -122,10 +120,7 @@ void ZTDocumentRenderQueue::dispatch(std::vector<Item> batch)
     view->loadDocuments(htmls, titles, batch.front().baseUrl);
     ++m_inFlight;
     auto shared = std::make_shared<std::vector<Item>>(std::move(batch));
-    // Read here: the settings belong to this thread.
-    const bool withHeader = SettingsStore::standard().boolValue(ZTDocumentView::kShowHeaderKey);
-    const QString footer = ZTPdfPageStamper::pageFooter();
-    view->producePrintedPage([this, view, shared, titles, withHeader, footer](const QByteArray &printed) {
+    view->producePrintedPage([this, view, shared, stamping = view->pageStamping()](const QByteArray &printed) {
         view->recycle();
         --m_inFlight;
         // The renderer gets its next page first. The printed page is stamped and cut on a
@@ -133,10 +128,8 @@ void ZTDocumentRenderQueue::dispatch(std::vector<Item> batch)
         // wait for it meanwhile. Its documents are handed over here once that is done.
         schedulePump();
         ++m_handingOver;
-        QThreadPool::globalInstance()->start([this, shared, printed, titles, withHeader, footer] {
-            const QList<QByteArray> documents =
-                printed.isEmpty() ? QList<QByteArray>{}
-                                  : ZTPdfPageStamper::stampedDocuments(printed, titles, withHeader, footer);
+        QThreadPool::globalInstance()->start([this, shared, printed, stamping] {
+            const QList<QByteArray> documents = stamping.documentsOf(printed);
             QMetaObject::invokeMethod(
                 this,
                 [this, shared, documents] {

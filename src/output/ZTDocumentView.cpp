@@ -232,12 +232,20 @@ void ZTDocumentView::producePdfData(std::function<void(const QByteArray &)> comp
 
 void ZTDocumentView::producePdfDocuments(std::function<void(const QList<QByteArray> &)> completion)
 {
-    producePrintedPage([titles = m_titles, completion = std::move(completion)](const QByteArray &printed) {
-        const bool withHeader = SettingsStore::standard().boolValue(kShowHeaderKey);
-        completion(printed.isEmpty() ? QList<QByteArray>{}
-                                     : ZTPdfPageStamper::stampedDocuments(printed, titles, withHeader,
-                                                                          ZTPdfPageStamper::pageFooter()));
+    producePrintedPage([stamping = pageStamping(), completion = std::move(completion)](const QByteArray &printed) {
+        completion(stamping.documentsOf(printed));
     });
+}
+
+ZTDocumentView::PageStamping ZTDocumentView::pageStamping() const
+{
+    return {m_titles, SettingsStore::standard().boolValue(kShowHeaderKey), ZTPdfPageStamper::pageFooter()};
+}
+
+QList<QByteArray> ZTDocumentView::PageStamping::documentsOf(const QByteArray &printed) const
+{
+    return printed.isEmpty() ? QList<QByteArray>{}
+                             : ZTPdfPageStamper::stampedDocuments(printed, titles, withHeader, footer);
 }
 
 void ZTDocumentView::producePrintedPage(std::function<void(const QByteArray &)> completion)

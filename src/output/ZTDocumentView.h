@@ -64,9 +64,21 @@ public:
     // telling the documents apart failed.
     void producePdfDocuments(std::function<void(const QList<QByteArray> &)> completion);
     // The loaded page as printed, before its headers and footers are stamped and its documents
-    // cut apart (ZTPdfPageStamper::stampedDocuments with the documents' titles); empty when
-    // laying out or writing failed. The view is free for its next page once this is handed over.
+    // cut apart (pageStamping()); empty when laying out or writing failed. The view is free for
+    // its next page once this is handed over.
     void producePrintedPage(std::function<void(const QByteArray &)> completion);
+    // What turns the loaded page, as printed, into its documents: their titles and the header
+    // and footer settings, read here on the main thread; documentsOf() runs on any thread.
+    struct PageStamping
+    {
+        QStringList titles;
+        bool withHeader = false;
+        QString footer;
+        // Each document stamped, in order; an empty list for an empty page or one whose
+        // documents cannot be told apart.
+        QList<QByteArray> documentsOf(const QByteArray &printed) const;
+    };
+    PageStamping pageStamping() const;
     // The same, waiting in a local event loop (for the command line and tests).
     QByteArray pdfData();
 
