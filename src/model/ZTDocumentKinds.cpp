@@ -5,6 +5,7 @@
 #include "ZTCustomer.h"
 #include "ZTDocumentItem.h"
 #include "ZTDocumentManager.h"
+#include "ZTDocumentNumberOrder.h"
 #include "ZTPartyManagers.h"
 #include "ZTProductManager.h"
 #include "ZTPurchaser.h"
@@ -18,7 +19,6 @@
 #include "platform/ZTExtensions.h"
 #include "platform/ZTLog.h"
 
-#include <QCollator>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTimeZone>
@@ -493,25 +493,9 @@ QString ZTDocument::documentIDForSort() const
 
 namespace {
 
-const QCollator &numericCollator()
-{
-    static const QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Polish, QLocale::Poland));
-        c.setNumericMode(true);
-        // Case-insensitive compares at secondary strength, which also ignores character width.
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
-
-} // namespace
-
-namespace {
-
 int numericOrder(const ZTDocument *a, const QString &aKey, const ZTDocument *b, const QString &bKey)
 {
-    int order = numericCollator().compare(aKey, bKey);
+    int order = compareDocumentNumbers(aKey, bKey);
     if (order == 0)
         order = aKey.compare(bKey); // forced order for texts the collation finds equal
     if (order == 0 && a != b)
