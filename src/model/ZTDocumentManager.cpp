@@ -122,6 +122,16 @@ QList<ZTDocument *> ZTDocumentManager::documentsForSequencer(const ManagedObject
     return fetchDocuments(Predicate::equalObject(QStringLiteral("documentIDSequencer"), sequencer));
 }
 
+void ZTDocumentManager::loadPurchasers(const QList<ZTDocument *> &documents) const
+{
+    QList<qint64> keys;
+    for (const ZTDocument *document : documents)
+        if (const qint64 key = document->relatedPrimaryKey(QStringLiteral("purchaser")))
+            keys.append(key);
+    if (!keys.isEmpty())
+        context().objectsWithKeys(QStringLiteral("Purchaser"), keys);
+}
+
 ZTDocument *ZTDocumentManager::documentWithDocumentID(const QString &documentID) const
 {
     return documentsWithDocumentID(documentID).value(0);

@@ -58,6 +58,9 @@ public:
     QList<ZTDocument *> documentsIssuedForCustomer(const ZTCustomer *customer) const;
     QList<ZTDocument *> documentDraftsForCustomer(const ZTCustomer *customer) const;
     QList<ZTDocument *> documentsForSequencer(const ManagedObject *sequencer) const;
+    // Reads the purchasers of these documents in one query, so that a list naming them does not
+    // read them one by one.
+    void loadPurchasers(const QList<ZTDocument *> &documents) const;
     // The first non-draft document whose number matches, ignoring case; null when none.
     ZTDocument *documentWithDocumentID(const QString &documentID) const;
     // Every non-draft document whose number matches, ignoring case, narrowed to a kind and to

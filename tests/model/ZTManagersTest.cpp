@@ -165,6 +165,32 @@ TEST_F(ZTManagers, CustomerDocumentsAndTotals)
     EXPECT_EQ(documents.documentWithDocumentID(QStringLiteral("FV/9/2026")), nullptr); // a draft's number
 }
 
+TEST_F(ZTManagers, PurchasersOfAListAreLoadedTogether)
+{
+    const QDateTime issued = dateWithYear(2026, 12, 1, 10);
+    document(ZTDocument::kStatusIssued, issued, QStringLiteral("1"), customer(QStringLiteral("Alfa")));
+    document(ZTDocument::kStatusIssued, issued, QStringLiteral("2"), customer(QStringLiteral("Beta")));
+    document(ZTDocument::kStatusIssued, issued, QStringLiteral("3"));
+    save();
+    Error error;
+    ctx = ManagedObjectContext::open(dir.filePath(QStringLiteral("Tolvana.store")), ztStoreModel(), {}, error);
+    ASSERT_TRUE(ctx) << error.localizedDescription().toStdString();
+
+    ZTDocumentManager documents(provider);
+    const QList<ZTDocument *> found = ZTEntityManager::as<ZTDocument>(documents.findAll());
+    ASSERT_EQ(found.size(), 3);
+    const qsizetype loaded = ctx->registeredObjectCount();
+    documents.loadPurchasers(found);
+    EXPECT_EQ(ctx->registeredObjectCount(), loaded + 2);
+
+    QStringList names;
+    for (const ZTDocument *d : found)
+        names << (d->purchaser() ? d->purchaser()->name() : QStringLiteral("-"));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("-"), QStringLiteral("Alfa"), QStringLiteral("Beta")}));
+    EXPECT_EQ(ctx->registeredObjectCount(), loaded + 2); // nothing more was read
+}
+
 TEST_F(ZTManagers, DerivedDraftsAndTheirRoot)
 {
     ZTDocument *proforma = document(QStringLiteral("ISSUED"), dateWithYear(2026, 1, 5), QStringLiteral("PRO/1"));
