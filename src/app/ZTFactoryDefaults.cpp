@@ -75,5 +75,7 @@ QVariantMap readFactoryDefaults(const QString &path)
 
 void registerFactoryDefaults(SettingsStore &store, const QString &path)
 {
-    store.registerDefaults(readFactoryDefaults(path));
+    // Missing is told at once; the file is parsed when a value not stored is first read.
+    ZT_ASSERT_TEXT(!path.isEmpty() && QFileInfo::exists(path), "defaultsPath");
+    store.registerDefaultsLater([path] { return readFactoryDefaults(path); });
 }

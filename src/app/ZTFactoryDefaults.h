@@ -27,7 +27,8 @@ inline QString factoryDefaultsPath()
 QVariantMap readFactoryDefaults(const QString &path);
 
 // Registers the whole factory file as the store's factory layer; before anything reads a
-// setting. A missing file throws as above and registers nothing.
+// setting. A missing file throws as above and registers nothing; the file is parsed when the
+// factory layer is first read (a file that is not a dictionary throws then).
 void registerFactoryDefaults(SettingsStore &store, const QString &path);
 inline void registerFactoryDefaults(SettingsStore &store)
 {

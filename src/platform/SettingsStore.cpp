@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -139,6 +140,25 @@ QString SettingsStore::defaultFilePath()
 
 void SettingsStore::registerDefaults(const QVariantMap &defaults)
 {
+    loadDefaultsRegisteredLater(); // a key registered again takes the newer value
+    addDefaults(defaults);
+    changed(QString());
+}
+
+void SettingsStore::registerDefaultsLater(std::function<QVariantMap()> loader)
+{
+    m_defaultsLoaders.push_back(std::move(loader));
+    changed(QString());
+}
+
+QVariantMap SettingsStore::registeredDefaults() const
+{
+    loadDefaultsRegisteredLater();
+    return m_factory;
+}
+
+void SettingsStore::addDefaults(const QVariantMap &defaults) const
+{
     for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
         QString error;
         const QVariant normal = PropertyList::normalized(it.value(), &error);
@@ -147,7 +167,14 @@ void SettingsStore::registerDefaults(const QVariantMap &defaults)
         else
             ZTLOG(QStringLiteral("Factory value of %1 not registered: %2").arg(it.key(), error));
     }
-    changed(QString());
+}
+
+void SettingsStore::loadDefaultsRegisteredLater() const
+{
+    // Taken out first: a loader that fails is not called again at every read.
+    const std::vector<std::function<QVariantMap()>> loaders = std::exchange(m_defaultsLoaders, {});
+    for (const auto &loader : loaders)
+        addDefaults(loader());
 }
 
 QVariant SettingsStore::value(const QString &key) const
@@ -155,6 +182,7 @@ QVariant SettingsStore::value(const QString &key) const
     const auto persistent = m_persistent.constFind(key);
     if (persistent != m_persistent.cend())
         return *persistent;
+    loadDefaultsRegisteredLater();
     return m_factory.value(key);
 }
 
@@ -324,6 +352,7 @@ void SettingsStore::changed(const QString &key)
 
 QVariantMap SettingsStore::dictionaryRepresentation() const
 {
+    loadDefaultsRegisteredLater();
     QVariantMap merged = m_factory;
     for (auto it = m_persistent.cbegin(); it != m_persistent.cend(); ++it)
         merged.insert(it.key(), it.value());

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The user's settings: a flat key-value store of property-list values in two layers.
 //
@@ -46,7 +47,10 @@ public:
     // --- factory layer
     // Adds the given values to the factory layer (a key registered again takes the new value).
     void registerDefaults(const QVariantMap &defaults);
-    QVariantMap registeredDefaults() const { return m_factory; }
+    // The same with the values a loader makes, called when the factory layer is first read (in
+    // the order of registration): a command that reads only stored values never makes them.
+    void registerDefaultsLater(std::function<QVariantMap()> loader);
+    QVariantMap registeredDefaults() const;
 
     // --- reading
     QVariant value(const QString &key) const; // invalid when neither layer holds the key
@@ -92,10 +96,14 @@ private:
     QString moveAside(); // the new path, or empty when the file could not be moved
 
     void changed(const QString &key);
+    void addDefaults(const QVariantMap &defaults) const;
+    void loadDefaultsRegisteredLater() const;
 
     QString m_filePath;
     QVariantMap m_persistent;
-    QVariantMap m_factory;
+    // Loading the later defaults changes neither layer's meaning, only when the values are made.
+    mutable QVariantMap m_factory;
+    mutable std::vector<std::function<QVariantMap()>> m_defaultsLoaders;
     bool m_dirty = false;
     // Set when an unreadable file could not be moved aside: it must not be overwritten.
     bool m_writeBlocked = false;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +57,50 @@ protected:
 };
 
 } // namespace
+
+TEST_F(SettingsStoreTest, DefaultsRegisteredLaterAreMadeAtTheFirstReadOfAValueNotStored)
+{
+    ASSERT_TRUE(PropertyList::toFile(QVariantMap{{u"ZTSellerNip"_s, u"5260250274"_s}}, path));
+    SettingsStore store(path);
+    int made = 0;
+    store.registerDefaultsLater([&made] {
+        ++made;
+        return QVariantMap{{u"ZTDueDateIntervalValue"_s, 14}, {u"ZTPrintCopiesCount"_s, 1}};
+    });
+    store.registerDefaultsLater([&made] {
+        ++made;
+        return QVariantMap{{u"ZTPrintCopiesCount"_s, 2}};
+    });
+
+    // Stored values are read without making the factory layer.
+    EXPECT_EQ(store.stringValue(u"ZTSellerNip"_s), u"5260250274"_s);
+    EXPECT_EQ(made, 0);
+
+    // The first value not stored makes both, in the order registered: the later one wins.
+    EXPECT_EQ(store.intValue(u"ZTPrintCopiesCount"_s), 2);
+    EXPECT_EQ(store.intValue(u"ZTDueDateIntervalValue"_s), 14);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(store.registeredDefaults().size(), 2);
+    EXPECT_EQ(made, 2);
+
+    // Registered at once after a later one: still the newer value wins.
+    SettingsStore other(path);
+    other.registerDefaultsLater([] { return QVariantMap{{u"ZTPrintCopiesCount"_s, 3}}; });
+    other.registerDefaults({{u"ZTPrintCopiesCount"_s, 4}});
+    EXPECT_EQ(other.intValue(u"ZTPrintCopiesCount"_s), 4);
+    EXPECT_EQ(other.dictionaryRepresentation().value(u"ZTPrintCopiesCount"_s).toInt(), 4);
+
+    // A loader that throws is not called again at every read.
+    SettingsStore failing(path);
+    int tries = 0;
+    failing.registerDefaultsLater([&tries]() -> QVariantMap {
+        ++tries;
+        throw std::runtime_error("unreadable");
+    });
+    EXPECT_THROW(failing.value(u"ZTPrintCopiesCount"_s), std::runtime_error);
+    EXPECT_FALSE(failing.value(u"ZTPrintCopiesCount"_s).isValid());
+    EXPECT_EQ(tries, 1);
+}
 
 TEST_F(SettingsStoreTest, PersistentValueWinsAndRemovingItShowsTheFactoryValueAgain)
 {
