@@ -241,6 +241,20 @@ void ZTAppController::startMainWindow()
     m_settings.synchronize();
 }
 
+void ZTAppController::startForReading()
+{
+    const bool sameBuild = m_settings.stringValue(kLastRunningVersion) == kBuildVersion &&
+                           m_settings.stringValue(kLastRunningRevcount) == kBuildRevcount;
+    if (!sameBuild || m_currentNip.isEmpty() || m_settings.persistentDictionary().contains(kOlderSellerNip) ||
+        m_backup->needsRestore() || m_backup->requiresBackup()) {
+        start();
+        return;
+    }
+    m_windowClosed = true;
+    m_startMonth = Clock::now().toLocalTime().date().month();
+    bootstrapCoreData();
+}
+
 void ZTAppController::deleteStaleParties()
 {
     ManagedObjectContext *context = managedObjectContext();

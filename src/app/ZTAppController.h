@@ -71,6 +71,12 @@ public:
     void setTracksOverdueCount(bool tracks) { m_tracksOverdueCount = tracks; }
     // The main window's steps without the window itself.
     void startMainWindow();
+    // The start of a command that only reads: the active company's store is opened and nothing
+    // is written; the launch count, the per-company copy of the settings, the migrations and the
+    // store's repairs are left to the next full start. When the settings were last used by
+    // another build, or a restore or a pre-upgrade backup is due, the whole start() runs
+    // instead, so that nothing is read before it is migrated.
+    void startForReading();
     bool windowClosed() const { return m_windowClosed; }
     int startMonth() const { return m_startMonth; }
 

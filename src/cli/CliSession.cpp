@@ -14,7 +14,7 @@ Error cliInputError(const QString &message)
     return Error::withMessage(Error::applicationDomain(), 20, message);
 }
 
-CliSession::CliSession()
+CliSession::CliSession(Use use)
 {
     // No dialogues here: a store that does not open is refused below, and a failed save is
     // answered by the save itself.
@@ -25,7 +25,10 @@ CliSession::CliSession()
     if (const Error held = ZTCompanyLock::refusalFor(m_controller.currentNip(),
                                                      m_controller.applicationSupportFolderForCurrentNip()))
         throw CliInputError{held.localizedDescription()};
-    m_controller.start();
+    if (use == Use::Reading)
+        m_controller.startForReading();
+    else
+        m_controller.start();
     m_context = m_controller.managedObjectContext();
     if (!m_context)
         throw CliInputError{QStringLiteral("Nie można otworzyć danych aktywnej firmy.")};

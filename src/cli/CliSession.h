@@ -34,11 +34,13 @@ struct DocumentRefFilter
 // Takes the two options out of the arguments; false when a value is not a number.
 bool takeDocumentRefFilter(QStringList &args, DocumentRefFilter &filter);
 
-// The active company opened as the window opens it.
+// The active company opened as the window opens it, or, for a command that only reads,
+// opened without the start's writes (ZTAppController::startForReading).
 class CliSession
 {
 public:
-    CliSession();
+    enum class Use { Changing, Reading };
+    explicit CliSession(Use use = Use::Changing);
 
     ZTAppController &controller() { return m_controller; }
     // The program's document actions, with the calendar's due-date events. Made when first

@@ -225,6 +225,48 @@ TEST_F(AppControllerStart, StalePersonObjectsAreDeletedAndSubEntitiesStay)
     EXPECT_EQ(countOf(*store, QStringLiteral("SellerTemplate")), 1);
 }
 
+TEST_F(AppControllerStart, AStartForReadingWritesNothingUnlessAnotherBuildLastUsedTheSettings)
+{
+    const QString nip = QStringLiteral("1234567890");
+    launch(nip);
+    controller.reset();
+    const auto addStalePerson = [this, &nip] {
+        auto store = openStore(storePath(nip));
+        store->insertNewObject(QStringLiteral("Person"))->setValue(QStringLiteral("name"), QStringLiteral("stary"));
+        save(*store);
+    };
+    addStalePerson();
+    const QString settingsPath = QDir(configDir).filePath(SettingsStore::fileName());
+    const auto settingsBytes = [&settingsPath] {
+        QFile file(settingsPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = settingsBytes();
+
+    // The same build: the store opens and neither it nor the settings are touched.
+    reopenSettings();
+    controller = std::make_unique<ZTAppController>(*settings, *defaults);
+    controller->setTracksOverdueCount(false);
+    controller->startForReading();
+    ASSERT_NE(controller->managedObjectContext(), nullptr);
+    EXPECT_EQ(controller->currentNip(), nip);
+    EXPECT_EQ(countOf(*controller->managedObjectContext(), QStringLiteral("Person")), 1);
+    controller.reset();
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_EQ(countOf(*openStore(storePath(nip)), QStringLiteral("Person")), 1);
+
+    // Settings last used by another build: the whole start runs, its repairs and its writes.
+    settings->setValue(QStringLiteral("ZTLastRunningVersion"), QStringLiteral("0000000"));
+    ASSERT_TRUE(settings->synchronize());
+    reopenSettings();
+    controller = std::make_unique<ZTAppController>(*settings, *defaults);
+    controller->setTracksOverdueCount(false);
+    controller->startForReading();
+    ASSERT_NE(controller->managedObjectContext(), nullptr);
+    EXPECT_EQ(countOf(*controller->managedObjectContext(), QStringLiteral("Person")), 0);
+    EXPECT_EQ(settings->stringValue(QStringLiteral("ZTLastRunningVersion")), ZTAppController::kBuildVersion);
+}
+
 TEST_F(AppControllerStart, OverdueCountTakesIssuedDocumentsDueBeforeToday)
 {
     QList<qlonglong> posted;

@@ -35,7 +35,7 @@ CliResult list(const QStringList &args)
             return CliResult::badUsage(QStringLiteral("%1 needs a number").arg(option));
     }
     return cliGuarded([&] {
-        CliSession session;
+        CliSession session(CliSession::Use::Reading);
         ZTDocumentManager &documents = session.controller().documentManager();
         QList<ZTDocument *> found;
         if (scope == Scope::Drafts)
@@ -55,6 +55,7 @@ CliResult list(const QStringList &args)
         ZTDocument::sortNumerically(numbered);
         std::stable_sort(drafts.begin(), drafts.end(),
                          [](ZTDocument *a, ZTDocument *b) { return a->primaryKey() < b->primaryKey(); });
+        documents.loadPurchasers(found);
         QJsonArray out;
         for (ZTDocument *document : numbered + drafts)
             out.append(briefJson(document));
