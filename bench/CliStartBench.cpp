@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDir>
+#include <QThread>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -96,9 +97,9 @@ void BM_CliDocumentList(benchmark::State &state)
     run(state, g_cli, companyArgs({QStringLiteral("document"), QStringLiteral("list")}));
 }
 
-BENCHMARK(BM_BareQtProgram)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CliVersion)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CliDocumentList)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQtProgram)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliVersion)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliDocumentList)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -112,6 +113,14 @@ int main(int argc, char **argv)
         return 1;
     }
     g_company = &company;
+    // The company as a user opens it, not a moment after its last change: a store written within
+    // the file system's last clock step is checked whole at every open, and the first open after
+    // that marks it sound.
+    QThread::sleep(3);
+    if (runProgram(g_cli, companyArgs({QStringLiteral("document"), QStringLiteral("list")})).exitCode != 0) {
+        std::fprintf(stderr, "listing the company's documents failed\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -194,6 +194,32 @@ TEST_F(ObjectStore, IdentityIsPermanentAtInsertStableAcrossReopenAndNeverReused)
     EXPECT_EQ(m_context->objectWithID(ManagedObjectID(QStringLiteral("other"), QStringLiteral("Party"), 1)), nullptr);
 }
 
+// A key is new against both the rows there are and the keys handed out before, whichever is
+// larger, whatever wrote the file last.
+TEST_F(ObjectStore, ANewKeyIsPastBothTheLargestRowAndTheKeysHandedOut)
+{
+    m_context = openContext();
+    for (int i = 0; i < 3; ++i)
+        m_context->insertNewObject(QStringLiteral("Client"));
+    saveOrFail();
+    const auto changeFile = [this](const QString &sql) {
+        m_context.reset();
+        SqliteDatabase db;
+        Error error;
+        ASSERT_TRUE(db.open(m_path, false, false, error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(db.exec(sql, error)) << error.localizedDescription().toStdString();
+        db.close();
+        m_context = openContext();
+    };
+    changeFile(QStringLiteral("DELETE FROM sqlite_sequence"));
+    EXPECT_EQ(m_context->insertNewObject(QStringLiteral("Client"))->objectID().objectPart(), QStringLiteral("Party/p4"));
+    saveOrFail();
+    changeFile(QStringLiteral("UPDATE sqlite_sequence SET seq = 10 WHERE name = 'Party'"));
+    EXPECT_EQ(m_context->insertNewObject(QStringLiteral("Client"))->objectID().objectPart(), QStringLiteral("Party/p11"));
+    // Other families keep their own numbering.
+    EXPECT_EQ(m_context->insertNewObject(QStringLiteral("Invoice"))->objectID().objectPart(), QStringLiteral("Invoice/p1"));
+}
+
 TEST_F(ObjectStore, FetchReturnsExactEntityOnlyNeverSubEntities)
 {
     m_context = openContext();
