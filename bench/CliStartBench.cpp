@@ -1,7 +1,8 @@
 // How fast tolvana-cli starts for the commands that do not render, against a plain QtCore
 // program started the same way (fork, exec, wait) in the same run: `--version`, and
 // `document list` on a company with a few issued invoices. Each round's wall time is timed by
-// hand; the child's peak memory comes from the kernel's account of it.
+// hand; the child's peak memory comes from the kernel's account of it. BM_CliAgainstBare runs
+// the three in turn and gives the ratios to the bare program.
 #include "support/CliBenchCompany.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -97,9 +100,43 @@ void BM_CliDocumentList(benchmark::State &state)
     run(state, g_cli, companyArgs({QStringLiteral("document"), QStringLiteral("list")}));
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The three in turn in every round, so that a slower spell of the machine weighs on all of them
+// alike: the ratios of the medians are the figures to read.
+void BM_CliAgainstBare(benchmark::State &state)
+{
+    const QStringList version{QStringLiteral("--version")};
+    const QStringList list = companyArgs({QStringLiteral("document"), QStringLiteral("list")});
+    std::vector<double> bare, cliVersion, cliList;
+    for (auto _ : state) {
+        const Spawned spawned[] = {spawnAndWait(g_bare, {}), spawnAndWait(g_cli, version), spawnAndWait(g_cli, list)};
+        for (const Spawned &s : spawned) {
+            if (!WIFEXITED(s.status) || WEXITSTATUS(s.status) != 0) {
+                state.SkipWithError("a program failed");
+                return;
+            }
+        }
+        bare.push_back(spawned[0].seconds * 1000);
+        cliVersion.push_back(spawned[1].seconds * 1000);
+        cliList.push_back(spawned[2].seconds * 1000);
+        state.SetIterationTime(spawned[0].seconds + spawned[1].seconds + spawned[2].seconds);
+    }
+    state.counters["bare_ms"] = median(bare);
+    state.counters["version_ms"] = median(cliVersion);
+    state.counters["list_ms"] = median(cliList);
+    state.counters["version_x"] = median(cliVersion) / median(bare);
+    state.counters["list_x"] = median(cliList) / median(bare);
+}
+
 BENCHMARK(BM_BareQtProgram)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliVersion)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliDocumentList)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CliAgainstBare)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
