@@ -1,5 +1,5 @@
 // The item models the window binds to, on the 100 000-document company: one year's folder
-// (about 10 000 documents) loaded into the document list's model; a save that changes one
+// (about 10 000 documents) loaded into the document list's model, and its rows read; a save that changes one
 // document of that folder taken in by the open model; and one 100-line document's lines for
 // the item table.
 #include "support/BenchStore.h"
@@ -24,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -66,6 +67,32 @@ void BM_YearFolderModelLoad(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
+}
+
+// The rows of the open year's folder as the window reads them: the first screenful (40 rows'
+// display lines), and every row's search text, which the search field filters the whole
+// folder by.
+void BM_YearFolderRows(benchmark::State &state)
+{
+    generateStore();
+    Clock::setFixedNow(benchNow());
+    const bool everyRow = state.range(0) == 1;
+    qsizetype read = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto context = openContext();
+        ZTDocumentListModel model(*context);
+        model.showIssuedIn(2025);
+        state.ResumeTiming();
+        const int rows = everyRow ? model.rowCount() : std::min(model.rowCount(), 40);
+        const int role = everyRow ? int(ZTDocumentListModel::SearchTextRole) : int(Qt::DisplayRole);
+        for (int row = 0; row < rows; ++row)
+            read += model.data(model.index(row, 0), role).toString().size();
+        state.PauseTiming();
+        context.reset();
+        state.ResumeTiming();
+    }
+    benchmark::DoNotOptimize(read);
 }
 
 // One document of the open year's folder changed and saved: only the model's part is timed
@@ -130,6 +157,7 @@ void BM_HundredLineModel(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_YearFolderModelLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearFolderRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveUpdatesYearFolderModel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HundredLineModel)->Unit(benchmark::kMillisecond);
 

@@ -118,6 +118,16 @@ ManagedObject *ZTDocumentListModel::listedObjectFor(ManagedObject *changed) cons
     return dynamic_cast<ZTDocument *>(changed);
 }
 
+void ZTDocumentListModel::objectsMade(const QList<ManagedObject *> &objects) const
+{
+    QList<ZTDocument *> documents;
+    for (ManagedObject *object : objects)
+        if (auto *document = dynamic_cast<ZTDocument *>(object))
+            documents.append(document);
+    ManagedObjectContext *listed = &context();
+    ZTDocumentManager([listed] { return listed; }).loadPurchasers(documents);
+}
+
 QString ZTDocumentListModel::titleLine(const ZTDocument &document)
 {
     const ZTPurchaser *purchaser = document.purchaser();

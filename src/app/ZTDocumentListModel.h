@@ -42,4 +42,6 @@ public:
 protected:
     // A purchaser's or a line's change shows in its document's row.
     ManagedObject *listedObjectFor(ManagedObject *changed) const override;
+    // Every row names its purchaser: a batch's purchasers are read together.
+    void objectsMade(const QList<ManagedObject *> &objects) const override;
 };

@@ -68,6 +68,7 @@ void ZTFetchedObjectsModel::makeObjects(int first, int count) const
         if (!m_rows.at(row))
             m_rows[row] = made.at(next++);
     }
+    objectsMade(made);
 }
 
 int ZTFetchedObjectsModel::rowOf(const ManagedObject *object) const

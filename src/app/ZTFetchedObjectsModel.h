@@ -63,6 +63,10 @@ protected:
     virtual ManagedObject *listedObjectFor(ManagedObject *changed) const;
     // Sees each saved batch first, before the rows follow it (to drop what a row caches).
     virtual void batchWillBeFollowed(const ContextChanges &) {}
+    // Sees the objects of the rows just made, together (to read what the rows show of their
+    // related objects in one query rather than one per row).
+    virtual void objectsMade(const QList<ManagedObject *> &) const {}
+    ManagedObjectContext &context() const { return m_context; }
 
 private:
     void followSave(const ContextChanges &changes);

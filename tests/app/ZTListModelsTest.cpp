@@ -75,6 +75,24 @@ TEST_F(ZTListModelsTest, ASaveTouchesOnlyTheRowsThatChanged)
     EXPECT_TRUE(log.events.isEmpty()) << log.events.join(QLatin1Char(' ')).toStdString();
 }
 
+TEST_F(ZTListModelsTest, TheRowsMadeTogetherReadTheirPurchasersTogether)
+{
+    const QStringList purchasers{QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
+    for (int i = 0; i < purchasers.size(); ++i)
+        ASSERT_TRUE(actions->issue(draft(QStringLiteral("FV/%1/2026").arg(i + 1), purchasers.at(i), QDate(2026, 3, 2 + i))).done());
+
+    // Another context over the same store: nothing of it is loaded yet.
+    auto store = openStore(storePath(QStringLiteral("5260250274")));
+    ZTDocumentListModel march(*store);
+    march.showIssuedIn(2026, 3);
+    ASSERT_EQ(march.rowCount(), 3);
+    const qsizetype loaded = store->registeredObjectCount();
+    EXPECT_TRUE(march.data(march.index(0, 0)).toString().startsWith(QStringLiteral("Alfa")));
+    EXPECT_EQ(store->registeredObjectCount(), loaded + 6); // the three documents and their three purchasers
+    EXPECT_TRUE(march.data(march.index(2, 0)).toString().startsWith(QStringLiteral("Gamma")));
+    EXPECT_EQ(store->registeredObjectCount(), loaded + 6);
+}
+
 TEST_F(ZTListModelsTest, ScopeBarAndSearchFilterTheRows)
 {
     ASSERT_TRUE(actions->issue(draft(QStringLiteral("FV/1/2026"), QStringLiteral("Zakład Łąkowy"), QDate(2026, 3, 2))).done());
