@@ -253,6 +253,7 @@ void ZTAppController::startForReading()
     m_windowClosed = true;
     m_startMonth = Clock::now().toLocalTime().date().month();
     bootstrapCoreData();
+    m_coreData->setOpensForReading(true);
 }
 
 void ZTAppController::deleteStaleParties()

@@ -103,6 +103,7 @@ ManagedObjectContext *ZTCoreDataBootstrapper::managedObjectContext()
     options.migrateAutomatically = true;
     options.inferMappingAutomatically = true;
     options.migrationSteps = ztStoreMigrationSteps();
+    options.forReading = m_opensForReading;
     Error error;
     m_context = ManagedObjectContext::open(fullStorePath(), m_model, options, error);
     if (!m_context) {

@@ -33,6 +33,9 @@ public:
     void setErrorPresenter(ErrorPresenter presenter) { m_presenter = std::move(presenter); }
     // The company's settings, which its documents compute by; the process's when none is given.
     void setSettings(SettingsStore *settings) { m_settings = settings; }
+    // Opens the store for a session that reads (StoreOpenOptions::forReading); before the
+    // context is first asked for.
+    void setOpensForReading(bool reading) { m_opensForReading = reading; }
 
     QString storeName() const { return m_storeName; }
     QString companyFolder() const { return m_companyFolder; }
@@ -78,6 +81,7 @@ private:
     std::shared_ptr<const StoreModel> m_model;
     ErrorPresenter m_presenter;
     SettingsStore *m_settings = nullptr;
+    bool m_opensForReading = false;
     std::unique_ptr<ManagedObjectContext> m_context;
     bool m_openAttempted = false;
     Error m_openError;

@@ -238,18 +238,23 @@ bool SqliteStore::initialize(bool created, int storedVersion, const StoreOpenOpt
         ZTLOG(QStringLiteral("migrated store %1 to version %2").arg(m_path).arg(version + 1));
     }
 
+    if (options.forReading)
+        return true;
     for (const EntityDescription *root : m_model->rootEntities()) {
-        const QString table = root->name();
-        const QVariant maxKey =
-            m_db.scalar(QStringLiteral("SELECT max(_pk) FROM ") + SqliteDatabase::quoted(table), {}, error);
-        const QVariant sequence =
-            m_db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table}, error);
+        const qint64 last = readLastKey(root->name(), error);
         if (error)
             return false;
-        m_lastKeys.insert(table, qMax(maxKey.toLongLong(), sequence.toLongLong()));
+        m_lastKeys.insert(root->name(), last);
     }
     refreshStatistics();
     return true;
+}
+
+qint64 SqliteStore::readLastKey(const QString &table, Error &error)
+{
+    const QVariant maxKey = m_db.scalar(QStringLiteral("SELECT max(_pk) FROM ") + SqliteDatabase::quoted(table), {}, error);
+    const QVariant sequence = m_db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table}, error);
+    return qMax(maxKey.toLongLong(), sequence.toLongLong());
 }
 
 bool SqliteStore::writeMetadata(const QString &key, const QVariant &value, Error &error)
@@ -260,8 +265,17 @@ bool SqliteStore::writeMetadata(const QString &key, const QVariant &value, Error
 
 qint64 SqliteStore::allocatePrimaryKey(const EntityDescription &root)
 {
-    qint64 &last = m_lastKeys[root.name()];
-    return ++last;
+    auto last = m_lastKeys.find(root.name());
+    if (last == m_lastKeys.end()) {
+        // Not read at open (a session for reading): read now. A store that cannot say refuses
+        // the insert later, at the save, on the key it already holds.
+        Error error;
+        const qint64 stored = readLastKey(root.name(), error);
+        if (error)
+            ZTLOG(QStringLiteral("last key of %1 not read: %2").arg(root.name(), error.localizedDescription()));
+        last = m_lastKeys.insert(root.name(), stored);
+    }
+    return ++*last;
 }
 
 QString SqliteStore::columnFor(const EntityDescription &entity, const QString &key) const

@@ -27,6 +27,9 @@ struct StoreOpenOptions
     bool migrateAutomatically = true;     // an older store is brought to the model's version
     bool inferMappingAutomatically = true; // new attributes and entities become new columns and tables
     QList<MigrationStep> migrationSteps;
+    // A session that reads: the statistics are not taken (they are written into the store), and a
+    // family's last key is read when the session first inserts into it.
+    bool forReading = false;
 };
 
 // One row as read from a family table: the entity, the primary key and the values of the
@@ -90,6 +93,8 @@ private:
     void refreshStatistics();
     SqliteStore(QString path, std::shared_ptr<const StoreModel> model);
     bool initialize(bool created, int storedVersion, const StoreOpenOptions &options, Error &error);
+    // The largest key the family's table holds or has handed out.
+    qint64 readLastKey(const QString &table, Error &error);
     bool writeMetadata(const QString &key, const QVariant &value, Error &error);
     QString columnFor(const EntityDescription &entity, const QString &key) const;
     QVariant storageValue(const EntityDescription &entity, const QString &key, const QVariant &value) const;

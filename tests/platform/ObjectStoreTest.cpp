@@ -218,6 +218,43 @@ TEST_F(ObjectStore, ANewKeyIsPastBothTheLargestRowAndTheKeysHandedOut)
     EXPECT_EQ(m_context->insertNewObject(QStringLiteral("Client"))->objectID().objectPart(), QStringLiteral("Party/p11"));
     // Other families keep their own numbering.
     EXPECT_EQ(m_context->insertNewObject(QStringLiteral("Invoice"))->objectID().objectPart(), QStringLiteral("Invoice/p1"));
+    saveOrFail();
+
+    // A session for reading reads a family's last key when it first inserts into it.
+    m_context.reset();
+    StoreOpenOptions reading;
+    reading.forReading = true;
+    m_context = openContext(nullptr, reading);
+    EXPECT_EQ(m_context->insertNewObject(QStringLiteral("Client"))->objectID().objectPart(), QStringLiteral("Party/p12"));
+    EXPECT_EQ(m_context->insertNewObject(QStringLiteral("Buyer"))->objectID().objectPart(), QStringLiteral("Party/p13"));
+    saveOrFail();
+}
+
+// Statistics are taken at open for tables that have grown well past them, but not by a session
+// that only reads: they are written into the store.
+TEST_F(ObjectStore, ASessionForReadingTakesNoStatistics)
+{
+    m_context = openContext();
+    for (int i = 0; i < 150; ++i)
+        m_context->insertNewObject(QStringLiteral("Client"));
+    saveOrFail();
+    const auto hasStatistics = [this] {
+        m_context.reset();
+        SqliteDatabase db;
+        Error error;
+        EXPECT_TRUE(db.open(m_path, true, false, error));
+        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), {}, error).toInt() > 0;
+    };
+    ASSERT_FALSE(hasStatistics());
+
+    StoreOpenOptions reading;
+    reading.forReading = true;
+    m_context = openContext(nullptr, reading);
+    EXPECT_EQ(m_context->fetch(FetchRequest(QStringLiteral("Client"))).size(), 150);
+    EXPECT_FALSE(hasStatistics());
+
+    m_context = openContext();
+    EXPECT_TRUE(hasStatistics());
 }
 
 TEST_F(ObjectStore, FetchReturnsExactEntityOnlyNeverSubEntities)
