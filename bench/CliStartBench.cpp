@@ -2,7 +2,8 @@
 // program started the same way (fork, exec, wait) in the same run: `--version`, and
 // `document list` on a company with a few issued invoices. Each round's wall time is timed by
 // hand; the child's peak memory comes from the kernel's account of it. BM_CliAgainstBare runs
-// the three in turn and gives the ratios to the bare program.
+// them in turn with a second yardstick, the least program that lists the same documents (one
+// query on the store, no settings, no object store), and gives the ratios of their medians.
 #include "support/CliBenchCompany.h"
 
 #include <benchmark/benchmark.h>
@@ -26,6 +27,7 @@ namespace {
 
 QString g_cli;
 QString g_bare;
+QString g_floor;
 CliBenchCompany *g_company = nullptr;
 
 // Runs the program with its output thrown away; the wall time in seconds and the peak memory.
@@ -78,6 +80,11 @@ void run(benchmark::State &state, const QString &program, const QStringList &arg
     state.counters["peak_MB"] = double(peak) / 1024.0;
 }
 
+QString companyStore()
+{
+    return g_company->dir.filePath(QStringLiteral("data/5260250274/Tolvana.store"));
+}
+
 QStringList companyArgs(const QStringList &command)
 {
     return QStringList{QStringLiteral("--data-dir"), g_company->dir.filePath(QStringLiteral("data")),
@@ -106,15 +113,17 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The three in turn in every round, so that a slower spell of the machine weighs on all of them
+// All four in turn in every round, so that a slower spell of the machine weighs on all of them
 // alike: the ratios of the medians are the figures to read.
 void BM_CliAgainstBare(benchmark::State &state)
 {
     const QStringList version{QStringLiteral("--version")};
     const QStringList list = companyArgs({QStringLiteral("document"), QStringLiteral("list")});
-    std::vector<double> bare, cliVersion, cliList;
+    const QStringList store{companyStore()};
+    std::vector<double> bare, cliVersion, cliList, floor;
     for (auto _ : state) {
-        const Spawned spawned[] = {spawnAndWait(g_bare, {}), spawnAndWait(g_cli, version), spawnAndWait(g_cli, list)};
+        const Spawned spawned[] = {spawnAndWait(g_bare, {}), spawnAndWait(g_cli, version), spawnAndWait(g_cli, list),
+                                   spawnAndWait(g_floor, store)};
         for (const Spawned &s : spawned) {
             if (!WIFEXITED(s.status) || WEXITSTATUS(s.status) != 0) {
                 state.SkipWithError("a program failed");
@@ -124,13 +133,17 @@ void BM_CliAgainstBare(benchmark::State &state)
         bare.push_back(spawned[0].seconds * 1000);
         cliVersion.push_back(spawned[1].seconds * 1000);
         cliList.push_back(spawned[2].seconds * 1000);
-        state.SetIterationTime(spawned[0].seconds + spawned[1].seconds + spawned[2].seconds);
+        floor.push_back(spawned[3].seconds * 1000);
+        state.SetIterationTime(spawned[0].seconds + spawned[1].seconds + spawned[2].seconds + spawned[3].seconds);
     }
     state.counters["bare_ms"] = median(bare);
     state.counters["version_ms"] = median(cliVersion);
     state.counters["list_ms"] = median(cliList);
     state.counters["version_x"] = median(cliVersion) / median(bare);
     state.counters["list_x"] = median(cliList) / median(bare);
+    state.counters["floor_ms"] = median(floor);
+    state.counters["floor_x"] = median(floor) / median(bare);
+    state.counters["list_over_floor"] = median(cliList) / median(floor);
 }
 
 BENCHMARK(BM_BareQtProgram)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
@@ -143,13 +156,19 @@ BENCHMARK(BM_CliAgainstBare)->UseManualTime()->Iterations(200)->Unit(benchmark::
 int main(int argc, char **argv)
 {
     g_cli = benchCliPath(argv[0]);
-    g_bare = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir().filePath(QStringLiteral("BareQtProgram"));
+    const QDir benchDir = QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteDir();
+    g_bare = benchDir.filePath(QStringLiteral("BareQtProgram"));
+    g_floor = benchDir.filePath(QStringLiteral("ListFloorProgram"));
     CliBenchCompany company(g_cli);
     if (!company.issueInvoices(5)) {
         std::fprintf(stderr, "making the company through the CLI failed\n");
         return 1;
     }
     g_company = &company;
+    if (runProgram(g_floor, {companyStore()}).exitCode != 0) {
+        std::fprintf(stderr, "the least listing program cannot read the company's store\n");
+        return 1;
+    }
     // The company as a user opens it, not a moment after its last change: a store written within
     // the file system's last clock step is checked whole at every open, and the first open after
     // that marks it sound.
