@@ -11,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include <algorithm>
@@ -107,6 +110,20 @@ void BM_CliDocumentList(benchmark::State &state)
     run(state, g_cli, companyArgs({QStringLiteral("document"), QStringLiteral("list")}));
 }
 
+// The yardstick must do the command's work: the same rows with the same fields, but for the kind's
+// name, which it does not look up.
+bool sameListing(const QByteArray &cliJson, const QByteArray &floorJson)
+{
+    QJsonArray cliRows = QJsonDocument::fromJson(cliJson).array();
+    const QJsonArray floorRows = QJsonDocument::fromJson(floorJson).array();
+    for (qsizetype i = 0; i < cliRows.size(); ++i) {
+        QJsonObject row = cliRows.at(i).toObject();
+        row.remove(QStringLiteral("kindName"));
+        cliRows.replace(i, row);
+    }
+    return !cliRows.isEmpty() && cliRows == floorRows;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -165,16 +182,17 @@ int main(int argc, char **argv)
         return 1;
     }
     g_company = &company;
-    if (runProgram(g_floor, {companyStore()}).exitCode != 0) {
-        std::fprintf(stderr, "the least listing program cannot read the company's store\n");
-        return 1;
-    }
     // The company as a user opens it, not a moment after its last change: a store written within
     // the file system's last clock step is checked whole at every open, and the first open after
     // that marks it sound.
     QThread::sleep(3);
-    if (runProgram(g_cli, companyArgs({QStringLiteral("document"), QStringLiteral("list")})).exitCode != 0) {
+    const BenchRun listed = runProgram(g_cli, companyArgs({QStringLiteral("document"), QStringLiteral("list")}));
+    if (listed.exitCode != 0) {
         std::fprintf(stderr, "listing the company's documents failed\n");
+        return 1;
+    }
+    if (!sameListing(listed.out, runProgram(g_floor, {companyStore()}).out)) {
+        std::fprintf(stderr, "the least listing program does not list what the CLI lists\n");
         return 1;
     }
     benchmark::Initialize(&argc, argv);
