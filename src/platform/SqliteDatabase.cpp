@@ -168,7 +168,11 @@ bool SqliteDatabase::open(const QString &path, bool readOnly, bool create, Error
     // Without memory statistics SQLite's allocations take no process-wide lock: a count on a
     // connection of its own then runs beside the window's queries instead of taking turns
     // with them. Only possible before SQLite's first use; nothing here reads the statistics.
-    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    // Nor does a connection, or a query's temporary index, take a block for twenty pages at
+    // once: SQLite writes into every page of that block, and each page a process touches first
+    // costs more than reading a page of the store. A command reads a handful of pages.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK &&
+                                   sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
     Q_UNUSED(configured)
     close();
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
