@@ -346,6 +346,39 @@ QStringList ZTAppController::knownCompanyNips() const
     return nips;
 }
 
+QString ZTAppController::companySellerName(const QString &nip)
+{
+    const auto defaultName = [](ManagedObjectContext *context) {
+        if (!context)
+            return QString();
+        ZTSellerTemplateManager templates([context] { return context; });
+        return templates.hasSellerTemplates() ? templates.defaultSellerTemplate()->name().trimmed() : QString();
+    };
+    if (nip == m_currentNip && m_coreData)
+        return defaultName(m_coreData->managedObjectContext());
+    if (!isKnownCompany(nip))
+        return {};
+    ZTCoreDataBootstrapper store(ZTCoreDataBootstrapper::kProductionStoreName, applicationSupportFolderForNip(nip),
+                                 m_storeModel);
+    store.setOpensForReading(true);
+    return defaultName(store.managedObjectContext());
+}
+
+QString ZTAppController::groupedNip(const QString &nip)
+{
+    static const QRegularExpression tenDigits(QStringLiteral("^\\d{10}$"));
+    if (!tenDigits.match(nip).hasMatch())
+        return nip;
+    return QStringLiteral("%1-%2-%3-%4").arg(nip.left(3), nip.mid(3, 3), nip.mid(6, 2), nip.mid(8, 2));
+}
+
+QString ZTAppController::companyTitle(const QString &nip)
+{
+    const QString name = companySellerName(nip);
+    const QString number = QStringLiteral("NIP ") + groupedNip(nip);
+    return name.isEmpty() ? number : name + QStringLiteral(" — ") + number;
+}
+
 bool ZTAppController::switchToCompany(const QString &nip, Error &error)
 {
     if (!isKnownCompany(nip)) {

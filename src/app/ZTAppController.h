@@ -101,6 +101,13 @@ public:
     // Every NIP with saved settings or a data folder holding a store, sorted.
     QStringList knownCompanyNips() const;
     bool isKnownCompany(const QString &nip) const;
+    // The name on a company's default seller data: from the open store for the active company,
+    // from its store opened for reading for another; empty when it has none or cannot be read.
+    QString companySellerName(const QString &nip);
+    // A company as a person recognises it: "Piekarnia Złoty Kłos — NIP 123-456-32-18"; "NIP …"
+    // alone while its seller has no name. A ten-digit NIP is grouped 3-3-2-2.
+    QString companyTitle(const QString &nip);
+    static QString groupedNip(const QString &nip);
     // Creates a company's settings, data folder and store. The first company takes over the
     // current settings and becomes active; a further one gets factory settings and the active
     // company stays. A NIP already present, or unusable as a folder name, is refused. With

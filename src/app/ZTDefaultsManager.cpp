@@ -44,6 +44,7 @@ QStringList ZTDefaultsManager::keysPerNipWithoutFactoryValues()
         QStringLiteral("ZTFolderSidebarView"),
         QStringLiteral("ZTFolderSidebarViewSelection"),
         QStringLiteral("ZTLastPDFExportDirectory"),
+        QStringLiteral("ZTLastBackupDirectory"),
         QStringLiteral("ZTDontShowDuplicateDocumentIDWarningSheet"),
         QStringLiteral("ZTMarginInvoiceLastProcedure"),
         QStringLiteral("ZTShortSellDate"),

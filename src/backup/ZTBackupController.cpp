@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@ const QString ZTBackupController::kSafetyBackupFolderName = QStringLiteral("Tolv
 const QString ZTBackupController::kRestoreMarkerName = QStringLiteral("tolvana-restore-from.tmp");
 const QString ZTBackupController::kBackupsFolderName = QStringLiteral("Backups");
 const QString ZTBackupController::kLastRunningVersionKey = QStringLiteral("ZTLastRunningVersion");
+const QString ZTBackupController::kLastBackupDirectoryKey = QStringLiteral("ZTLastBackupDirectory");
 
 namespace {
 
@@ -51,6 +53,20 @@ QStringList ZTBackupController::companiesInOrder() const
     std::stable_sort(nips.begin(), nips.end(),
                      [&created](const QString &a, const QString &b) { return created(a) < created(b); });
     return nips;
+}
+
+QString ZTBackupController::lastBackupDirectory() const
+{
+    const QString stored = m_app.settings().stringValue(kLastBackupDirectoryKey);
+    if (!stored.isEmpty() && QFileInfo(stored).isDir())
+        return stored;
+    return QDir::homePath();
+}
+
+void ZTBackupController::rememberBackupDirectory(const QString &folder)
+{
+    m_app.settings().setValue(kLastBackupDirectoryKey, QFileInfo(folder).absoluteFilePath());
+    m_app.settings().synchronize();
 }
 
 bool ZTBackupController::savePendingChanges()
@@ -86,10 +102,11 @@ QStringList ZTBackupController::backupDataInDestination(const std::optional<QStr
         folder = *destination;
         showPreRestoreBackupProgress();
     } else {
-        const std::optional<QString> chosen = m_chooseFolder ? m_chooseFolder() : std::nullopt;
+        const std::optional<QString> chosen = m_chooseFolder ? m_chooseFolder(lastBackupDirectory()) : std::nullopt;
         if (!chosen)
             return written;
         folder = *chosen;
+        rememberBackupDirectory(folder);
         showBackupProgress();
     }
     for (const QString &nip : companiesInOrder()) {
@@ -152,10 +169,11 @@ QStringList ZTBackupController::performPreRestoreBackup()
 
 void ZTBackupController::restoreData()
 {
-    const std::optional<QString> chosen = m_chooseSource ? m_chooseSource() : std::nullopt;
+    const std::optional<QString> chosen = m_chooseSource ? m_chooseSource(lastBackupDirectory()) : std::nullopt;
     if (!chosen)
         return;
     m_sourceBundlePath = *chosen;
+    rememberBackupDirectory(QFileInfo(m_sourceBundlePath).absolutePath());
     ZTBackupBundle bundle(m_app, m_sourceBundlePath);
     QString reason;
     if (!bundle.bundleConsistent(&reason)) {
@@ -164,13 +182,38 @@ void ZTBackupController::restoreData()
             appError(2, QStringLiteral("Kopia zapasowa wygląda na uszkodzoną, dane nie zostaną odtworzone.")));
         return;
     }
-    performPreRestoreBackup();
+    // The safety backup is what the restore may be undone from: without every company's bundle
+    // in it (a failed save, a failed company) nothing is replaced.
+    const qsizetype companies = companiesInOrder().size();
+    if (performPreRestoreBackup().size() != companies) {
+        m_progress.cancelTermination();
+        presentBackupError(appError(
+            4, QStringLiteral("Nie udało się utworzyć kopii bezpieczeństwa obecnych danych, dane nie zostaną odtworzone.")));
+        return;
+    }
     if (!createTemporaryFileForSource(m_sourceBundlePath)) {
+        m_progress.cancelTermination();
         presentBackupError(appError(
             1, QStringLiteral("Nie można rozpocząć odtwarzania danych - sprawdź czy masz wolne miejsce na dysku.")));
         return;
     }
-    m_relaunch();
+    // The window now says "Tolvana zostanie uruchomiona ponownie" and waits for its OK, which
+    // restarts the program; without a window the restart follows at once.
+    if (m_progress.isVisible() && m_progress.willTerminate())
+        m_progress.setTerminationAction([this] { restartForRestore(); });
+    else
+        restartForRestore();
+}
+
+void ZTBackupController::restartForRestore()
+{
+    if (m_relaunch && m_relaunch())
+        return;
+    // The marker is written: the next start restores. The program ends all the same, so that
+    // nothing is changed in data about to be replaced.
+    ZTLOG(QStringLiteral("relaunch failed; the restore runs at the next start"));
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool ZTBackupController::createTemporaryFileForSource(const QString &bundlePath)
@@ -229,8 +272,8 @@ void ZTBackupController::deployDataFromBackup()
 
 void ZTBackupController::closeRestoreProgress()
 {
+    // "Dane zostały odtworzone" stays until the user acknowledges it; the start goes on beneath.
     m_progress.updateRestoreProgress();
-    m_progress.closeProgressView();
 }
 
 // ---------------------------------------------------------------- before a new release

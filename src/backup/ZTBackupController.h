@@ -23,11 +23,13 @@ public:
     static const QString kRestoreMarkerName;      // "tolvana-restore-from.tmp"
     static const QString kBackupsFolderName;      // "Backups"
     static const QString kLastRunningVersionKey;  // "ZTLastRunningVersion"
+    static const QString kLastBackupDirectoryKey; // "ZTLastBackupDirectory", per company
 
     explicit ZTBackupController(ZTAppController &app);
 
-    // A folder or a bundle chosen by the user; nothing when cancelled.
-    using Chooser = std::function<std::optional<QString>()>;
+    // A folder or a bundle chosen by the user, the dialogue opening in startFolder; nothing when
+    // cancelled.
+    using Chooser = std::function<std::optional<QString>(const QString &startFolder)>;
     void setBackupFolderChooser(Chooser chooser) { m_chooseFolder = std::move(chooser); }
     void setBackupSourceChooser(Chooser chooser) { m_chooseSource = std::move(chooser); }
     // Restarts the program; the default is the application controller's relaunch().
@@ -46,6 +48,9 @@ public:
                                             QString *bundlePath = nullptr, Error *error = nullptr);
     // Known companies in the order they were added (their data folders' creation times).
     QStringList companiesInOrder() const;
+    // Where the choosers open: the folder used last for this company's backups while it still
+    // exists, else the user's home folder.
+    QString lastBackupDirectory() const;
 
     // ---- restore
     void restoreData();
@@ -76,6 +81,8 @@ public:
 
 private:
     bool savePendingChanges();
+    void rememberBackupDirectory(const QString &folder);
+    void restartForRestore();
 
     ZTAppController &m_app;
     ZTBackupProgressController m_progress;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <utility>
+
 const QString ZTBackupProgressController::kBackupStartText = QStringLiteral("Tworzę kopię zapasową...");
 const QString ZTBackupProgressController::kBackupDoneText = QStringLiteral("Kopia zapasowa została utworzona.");
 const QString ZTBackupProgressController::kPreRestoreText =
@@ -14,6 +16,7 @@ const QString ZTBackupProgressController::kRestoreDoneText = QStringLiteral("Dan
 void ZTBackupProgressController::running(Presentation presentation, const QString &status)
 {
     m_presentation = presentation;
+    m_terminationAction = nullptr;
     m_status = status;
     m_okEnabled = false;
     m_okDefault = false;
@@ -69,15 +72,25 @@ void ZTBackupProgressController::updateRestoreProgress()
     finished(kRestoreDoneText);
 }
 
+void ZTBackupProgressController::cancelTermination()
+{
+    m_willTerminate = false;
+    m_terminationAction = nullptr;
+    changed();
+}
+
 void ZTBackupProgressController::closeProgressView()
 {
     const bool quit = m_willTerminate;
+    const std::function<void()> action = std::exchange(m_terminationAction, nullptr);
     m_presentation = Presentation::Hidden;
     m_willTerminate = false;
     changed();
     if (!quit)
         return;
-    if (m_quit)
+    if (action)
+        action();
+    else if (m_quit)
         m_quit();
     else if (QCoreApplication::instance())
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);

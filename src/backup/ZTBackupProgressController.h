@@ -34,8 +34,14 @@ public:
     void updatePreRestoreBackupProgress();
     void showRestoreProgress();
     void updateRestoreProgress();
-    // Closes the window; after a safety backup this quits the program.
+    // Closes the window; after a safety backup this quits the program, or runs the termination
+    // action in its place.
     void closeProgressView();
+    // Run once, instead of the plain quit, when the window closes after a safety backup: the
+    // restore's restart, which quits the program itself.
+    void setTerminationAction(std::function<void()> action) { m_terminationAction = std::move(action); }
+    // The program stays after all (the restore stopped after its safety backup).
+    void cancelTermination();
 
     // Called after every change, for the window to refresh itself.
     void setChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
@@ -60,4 +66,5 @@ private:
     bool m_willTerminate = false;
     std::function<void()> m_changed;
     std::function<void()> m_quit;
+    std::function<void()> m_terminationAction;
 };

@@ -10,7 +10,10 @@ protected:
     std::unique_ptr<ZTBackupController> makeBackup()
     {
         auto backup = std::make_unique<ZTBackupController>(*controller);
-        backup->setBackupFolderChooser([this] { return std::optional<QString>(outDir); });
+        backup->setBackupFolderChooser([this](const QString &start) {
+            startFolders.append(start);
+            return std::optional<QString>(outDir);
+        });
         backup->setRelauncher([this] {
             ++relaunches;
             return true;
@@ -25,7 +28,9 @@ protected:
         reopenSettings();
         controller = std::make_unique<ZTAppController>(*settings, *defaults);
         controller->setErrorPresenter([this](const Error &e) { presented.append(e); });
-        controller->setBackupController(makeBackup());
+        auto backup = makeBackup();
+        lastBackup = backup.get();
+        controller->setBackupController(std::move(backup));
         controller->start();
     }
 
@@ -41,6 +46,8 @@ protected:
 
     int relaunches = 0;
     int quits = 0;
+    QStringList startFolders;
+    ZTBackupController *lastBackup = nullptr; // the one startWithBackup() installed
 };
 
 TEST_F(BackupControllerTest, BackupWritesOneBundlePerCompanyInTheOrderTheyWereAdded)
@@ -71,8 +78,8 @@ TEST_F(BackupControllerTest, CancelledDialoguesDoNothing)
 {
     addCompany(QStringLiteral("1111111111"), 1);
     auto backup = makeBackup();
-    backup->setBackupFolderChooser([] { return std::nullopt; });
-    backup->setBackupSourceChooser([] { return std::nullopt; });
+    backup->setBackupFolderChooser([](const QString &) { return std::nullopt; });
+    backup->setBackupSourceChooser([](const QString &) { return std::nullopt; });
     EXPECT_TRUE(backup->backupDataInDestination(std::nullopt).isEmpty());
     backup->restoreData();
     EXPECT_FALSE(backup->progressWindowController().isVisible());
@@ -89,7 +96,7 @@ TEST_F(BackupControllerTest, DamagedBundleIsRefusedBeforeAnythingChanges)
     const QByteArray store = readFile(storePath(QStringLiteral("1111111111")));
 
     auto backup = makeBackup();
-    backup->setBackupSourceChooser([path] { return std::optional<QString>(path); });
+    backup->setBackupSourceChooser([path](const QString &) { return std::optional<QString>(path); });
     backup->restoreData();
 
     ASSERT_EQ(presented.size(), 1);
@@ -112,24 +119,33 @@ TEST_F(BackupControllerTest, RestoreTakesASafetyBackupRelaunchesAndTheNextStartD
     writeFile(QDir(companyFolder(QStringLiteral("1111111111"))).filePath(QStringLiteral("notes.txt")), "later");
 
     auto backup = makeBackup();
-    backup->setBackupSourceChooser([path] { return std::optional<QString>(path); });
+    backup->setBackupSourceChooser([path](const QString &) { return std::optional<QString>(path); });
     backup->restoreData();
     EXPECT_TRUE(presented.isEmpty());
-    EXPECT_EQ(relaunches, 1);
     EXPECT_EQ(ZTBackupController::safetyBackupFolder(), dir.filePath(QStringLiteral("Tolvana.old")));
     EXPECT_EQ(bundlesUnder(ZTBackupController::safetyBackupFolder()).size(), 2);
     EXPECT_EQ(readFile(ZTBackupController::restoreMarkerPath()), path.toUtf8());
+    // "Tolvana zostanie uruchomiona ponownie" waits for its OK; the restart comes with it.
     auto &progress = backup->progressWindowController();
     EXPECT_EQ(progress.statusText(), QStringLiteral("Tolvana zostanie uruchomiona ponownie"));
+    EXPECT_TRUE(progress.isVisible());
     EXPECT_TRUE(progress.willTerminate());
+    EXPECT_EQ(relaunches, 0);
     progress.closeProgressView();
-    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(relaunches, 1);
+    EXPECT_EQ(quits, 0) << "the relaunch quits the program itself";
     // Nothing was restored yet: that is the next start's work.
     EXPECT_EQ(customers(QStringLiteral("1111111111")), 6);
 
     startWithBackup();
     EXPECT_TRUE(presented.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ZTBackupController::restoreMarkerPath()));
+    // The restore's last word stays until the user has read it.
+    const auto &restored = lastBackup->progressWindowController();
+    EXPECT_TRUE(restored.isVisible());
+    EXPECT_EQ(restored.statusText(), QStringLiteral("Dane zostały odtworzone"));
+    EXPECT_TRUE(restored.okEnabled());
+    EXPECT_FALSE(restored.willTerminate());
     EXPECT_EQ(customers(QStringLiteral("1111111111")), 2);
     EXPECT_EQ(readFile(QDir(companyFolder(QStringLiteral("1111111111"))).filePath(QStringLiteral("notes.txt"))), "at backup");
     EXPECT_EQ(customers(QStringLiteral("2222222222")), 1);
@@ -195,6 +211,78 @@ TEST_F(BackupControllerTest, FirstStartOfANewReleaseBacksUpEveryCompanyOnce)
     Clock::setFixedNow(localTime(2026, 3, 10, 11, 0));
     startWithBackup();
     EXPECT_EQ(bundlesUnder(ZTBackupController::backupsFolderFor(QStringLiteral("1111111111"))).size(), 1);
+}
+
+TEST_F(BackupControllerTest, ChoosersOpenInTheFolderUsedLastForTheCompanyElseTheHomeFolder)
+{
+    addCompany(QStringLiteral("1111111111"), 1);
+    auto backup = makeBackup();
+    QStringList sourceStarts;
+    const QString bundle = writeBundle(QStringLiteral("1111111111"), dir.filePath(QStringLiteral("kopie")));
+    backup->setBackupSourceChooser([&sourceStarts](const QString &start) {
+        sourceStarts.append(start);
+        return std::nullopt;
+    });
+
+    backup->backupDataInDestination(std::nullopt); // chooses outDir
+    backup->backupDataInDestination(std::nullopt);
+    backup->restoreData();
+    EXPECT_EQ(startFolders, (QStringList{QDir::homePath(), outDir}));
+    EXPECT_EQ(sourceStarts, QStringList{outDir});
+    EXPECT_EQ(settings->stringValue(ZTBackupController::kLastBackupDirectoryKey), outDir);
+
+    // The folder a bundle was restored from counts too; a folder since removed does not.
+    backup->setBackupSourceChooser([bundle](const QString &) { return std::optional<QString>(bundle); });
+    backup->setBackupFolderChooser([this](const QString &start) {
+        startFolders.append(start);
+        return std::nullopt;
+    });
+    settings->setValue(ZTBackupController::kLastBackupDirectoryKey, dir.filePath(QStringLiteral("nie-ma")));
+    EXPECT_EQ(backup->lastBackupDirectory(), QDir::homePath());
+    backup->restoreData();
+    EXPECT_EQ(backup->lastBackupDirectory(), dir.filePath(QStringLiteral("kopie")));
+    // Kept with the company's own settings.
+    EXPECT_TRUE(defaults->keysPerNip().contains(ZTBackupController::kLastBackupDirectoryKey));
+}
+
+TEST_F(BackupControllerTest, RestoreStopsWhenItsSafetyBackupOrMarkerCannotBeWritten)
+{
+    addCompany(QStringLiteral("1111111111"), 2);
+    const QString path = writeBundle(QStringLiteral("1111111111"));
+    const QByteArray store = readFile(storePath(QStringLiteral("1111111111")));
+    const struct
+    {
+        const char *name;
+        QString blocked; // a file standing where the flow must make a folder or write
+        int code;
+    } cases[] = {
+        {"safety backup", ZTBackupController::safetyBackupFolder(), 4},
+        {"marker", ZTBackupController::restoreMarkerPath() + QStringLiteral("/"), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        presented.clear();
+        QDir(ZTBackupController::safetyBackupFolder()).removeRecursively();
+        auto backup = makeBackup();
+        backup->setBackupSourceChooser([path](const QString &) { return std::optional<QString>(path); });
+        if (c.code == 4)
+            writeFile(c.blocked, "in the way");
+        else
+            QDir().mkpath(c.blocked); // a folder where the marker file goes
+        backup->restoreData();
+        QFile::remove(c.blocked);
+        QDir(c.blocked).removeRecursively();
+
+        ASSERT_FALSE(presented.isEmpty());
+        EXPECT_EQ(presented.last().code(), c.code);
+        auto &progress = backup->progressWindowController();
+        EXPECT_FALSE(progress.isVisible());
+        EXPECT_FALSE(progress.willTerminate());
+        EXPECT_EQ(quits, 0) << "the program stays";
+        EXPECT_EQ(relaunches, 0);
+        EXPECT_FALSE(backup->needsRestore());
+        EXPECT_EQ(readFile(storePath(QStringLiteral("1111111111"))), store);
+    }
 }
 
 TEST_F(BackupControllerTest, VersionFolderWithoutALastVersionIsAnError)

@@ -2,17 +2,18 @@
 
 #include "backup/ZTBackupProgressController.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
-ZTBackupProgressWindow::ZTBackupProgressWindow(ZTBackupProgressController &controller, QWidget *window)
-    : QDialog(window), m_controller(controller), m_status(new QLabel(this)), m_bar(new QProgressBar(this)),
+ZTBackupProgressWindow::ZTBackupProgressWindow(ZTBackupProgressController &controller, QWidget *host)
+    : QDialog(host), m_controller(controller), m_status(new QLabel(this)), m_bar(new QProgressBar(this)),
       m_ok(new QPushButton(QStringLiteral("OK"), this))
 {
     setObjectName(QStringLiteral("BackupProgressView"));
@@ -25,13 +26,26 @@ ZTBackupProgressWindow::ZTBackupProgressWindow(ZTBackupProgressController &contr
     m_ok->setObjectName(QStringLiteral("oOkButton"));
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-    connect(m_ok, &QPushButton::clicked, this, [this] { m_controller.closeProgressView(); });
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
     layout->addWidget(m_bar);
     layout->addWidget(buttons);
     m_controller.setChangeHandler([this] { refresh(); });
     refresh();
+}
+
+void ZTBackupProgressWindow::setHost(QWidget *host)
+{
+    if (parentWidget() == host)
+        return;
+    // A window changes its parent hidden; refresh() shows it again where it belongs.
+    const bool shown = isVisible();
+    if (shown)
+        hide();
+    setParent(host, windowFlags());
+    if (shown)
+        refresh();
 }
 
 void ZTBackupProgressWindow::refresh()
@@ -50,28 +64,47 @@ void ZTBackupProgressWindow::refresh()
         hide();
         break;
     case ZTBackupProgressController::Presentation::Sheet:
-        setWindowModality(Qt::WindowModal);
-        if (!isVisible())
-            open();
+        showAs(Qt::WindowModal);
         break;
     case ZTBackupProgressController::Presentation::Window:
-        setWindowModality(Qt::NonModal);
-        show();
-        raise();
+        showAs(Qt::NonModal);
         break;
     }
+    if (m_ok->isEnabled() && isVisible())
+        m_ok->setFocus();
     // The work runs on this thread: let the window paint before it goes on.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void ZTBackupProgressWindow::closeEvent(QCloseEvent *event)
+void ZTBackupProgressWindow::showAs(Qt::WindowModality modality)
 {
-    // Closing is the OK button's: the work decides when that may be.
-    if (m_controller.isVisible() && !m_controller.okEnabled()) {
-        event->ignore();
+    // The toolkit registers a modal window when it is shown and lets it go when it is hidden,
+    // by the modality it has at that moment: changed while shown, a hidden window would go on
+    // blocking the main window. So it is hidden first.
+    if (isVisible() && windowModality() != modality)
+        hide();
+    if (isVisible())
         return;
-    }
-    if (m_controller.isVisible())
+    setWindowModality(modality);
+    show();
+    raise();
+    activateWindow();
+    // The work that follows holds this thread: the window is drawn before it starts, once the
+    // display has mapped it (a moment, not more).
+    QElapsedTimer waited;
+    waited.start();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    repaint();
+}
+
+void ZTBackupProgressWindow::done(int result)
+{
+    if (m_controller.isVisible()) {
+        if (!m_controller.okEnabled())
+            return;
+        // Hides the window through refresh(); after the safety backup it restarts the program.
         m_controller.closeProgressView();
-    QDialog::closeEvent(event);
+    }
+    QDialog::done(result);
 }

@@ -112,15 +112,16 @@ void ZTDesktopProgram::setUpBackup()
 {
     auto backup = std::make_unique<ZTBackupController>(*m_app);
     m_backup = backup.get();
-    m_backup->setBackupFolderChooser([this]() -> std::optional<QString> {
+    m_backup->setBackupFolderChooser([this](const QString &startFolder) -> std::optional<QString> {
         const QString folder = QFileDialog::getExistingDirectory(m_window ? m_window->window() : nullptr,
-                                                                 QStringLiteral("Wybierz katalog"));
+                                                                 QStringLiteral("Wybierz katalog"), startFolder);
         return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
     });
-    m_backup->setBackupSourceChooser([this]() -> std::optional<QString> {
+    m_backup->setBackupSourceChooser([this](const QString &startFolder) -> std::optional<QString> {
         // A backup is a folder ending in ".tolvana-backup".
         const QString folder = QFileDialog::getExistingDirectory(
-            m_window ? m_window->window() : nullptr, QStringLiteral("Wybierz kopię zapasową (katalog .tolvana-backup)"));
+            m_window ? m_window->window() : nullptr, QStringLiteral("Wybierz kopię zapasową (katalog .tolvana-backup)"),
+            startFolder);
         return folder.isEmpty() ? std::nullopt : std::optional<QString>(folder);
     });
     m_progressWindow = std::make_unique<ZTBackupProgressWindow>(m_backup->progressWindowController(), nullptr);
@@ -212,11 +213,13 @@ void ZTDesktopProgram::openWindow()
     m_window = std::make_unique<ZTAppWindowController>(*m_app, *m_actions);
     ZTProgramCommands commands;
     commands.companies = [this] { return m_app->knownCompanyNips(); };
+    commands.companyTitle = [this](const QString &nip) { return m_app->companyTitle(nip); };
     commands.activeCompany = [this] { return m_app->currentNip(); };
     commands.switchCompany = [this](const QString &nip) { switchCompany(nip); };
     commands.addCompany = [this] { addCompany(); };
-    commands.backup = [this] { m_backup->backupData(); };
-    commands.restore = [this] { m_backup->restoreData(); };
+    // The work starts once the menu's own handling is over.
+    commands.backup = [this] { QTimer::singleShot(0, this, [this] { m_backup->backupData(); }); };
+    commands.restore = [this] { QTimer::singleShot(0, this, [this] { m_backup->restoreData(); }); };
     commands.preferences = [this] { showPreferences(); };
     commands.about = [this] { showAbout(); };
     commands.quit = [] { QCoreApplication::quit(); };
@@ -232,10 +235,15 @@ void ZTDesktopProgram::openWindow()
         emit windowShown();
     });
     m_window->showWindow();
+    // The backup's sheets belong to this window; a restore's last word, shown before the window
+    // opened, comes over it.
+    m_progressWindow->setHost(m_window->window());
 }
 
 void ZTDesktopProgram::closeWindowController()
 {
+    if (m_progressWindow)
+        m_progressWindow->setHost(nullptr);
     if (m_menu)
         delete m_menu;
     m_window.reset();

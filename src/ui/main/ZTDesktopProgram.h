@@ -51,6 +51,8 @@ public:
     ZTAppWindowController *windowController() const { return m_window.get(); }
     ZTMainMenu *mainMenu() const { return m_menu; }
     ZTNewCompanyDialog *newCompanyDialog() const { return m_companyDialog; }
+    ZTBackupController *backupController() const { return m_backup; }
+    ZTBackupProgressWindow *backupProgressWindow() const { return m_progressWindow.get(); }
 
     // The title of the main window: the company's NIP and the number of overdue documents.
     static QString windowTitle(const QString &nip, qsizetype overdueCount);

@@ -154,6 +154,8 @@ ZTMainMenu::ZTMainMenu(ZTAppWindowController &window, ZTProgramCommands commands
     m_companyMenu = bar->addMenu(QStringLiteral("&Firma"));
     m_companyMenu->setObjectName(QStringLiteral("oCompanyMenu"));
     rebuildCompanyMenu();
+    // The sellers' names are read from the companies' stores when the menu opens, not at start.
+    connect(m_companyMenu, &QMenu::aboutToShow, this, &ZTMainMenu::nameCompanies);
 
     // ---- Pomoc
     QMenu *help = bar->addMenu(QStringLiteral("Pomo&c"));
@@ -238,6 +240,7 @@ void ZTMainMenu::rebuildCompanyMenu()
     for (const QString &nip : companies) {
         auto *action = new QAction(QStringLiteral("NIP %1").arg(nip), group);
         action->setObjectName(QStringLiteral("company_%1").arg(nip));
+        action->setData(nip);
         action->setCheckable(true);
         action->setChecked(nip == active);
         connect(action, &QAction::triggered, this, [this, nip] {
@@ -255,4 +258,15 @@ void ZTMainMenu::rebuildCompanyMenu()
             m_commands.addCompany();
     });
     m_companyMenu->addAction(addCompany);
+}
+
+void ZTMainMenu::nameCompanies()
+{
+    if (!m_companyMenu || !m_commands.companyTitle)
+        return;
+    for (QAction *action : m_companyMenu->actions()) {
+        const QString nip = action->data().toString();
+        if (!nip.isEmpty())
+            action->setText(m_commands.companyTitle(nip));
+    }
 }

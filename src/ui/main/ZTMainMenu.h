@@ -21,6 +21,7 @@ class ZTAppWindowController;
 struct ZTProgramCommands
 {
     std::function<QStringList()> companies;   // the known NIPs, in order
+    std::function<QString(const QString &nip)> companyTitle; // as the "Firma" menu names it
     std::function<QString()> activeCompany;
     std::function<void(const QString &nip)> switchCompany;
     std::function<void()> addCompany;
@@ -51,6 +52,8 @@ public:
     QAction *action(const QString &objectName) const;
     void updateActions();
     void rebuildCompanyMenu();
+    // Names the companies as a person knows them (seller and NIP); called as the menu opens.
+    void nameCompanies();
     bool sidebarExpanded() const { return m_expanded; }
 
 private:

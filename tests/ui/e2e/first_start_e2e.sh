@@ -3,7 +3,8 @@
 # alone: no company yet, so the welcome dialogue asks for the seller (a wrong NIP is refused with
 # its reason, then the right one, the name and a two-line address); the window opens on that
 # company; then a backup from the File menu (Alt+P, the menu item, the folder typed into the
-# folder dialogue) writes its bundle. Pictures of each step are saved.
+# folder dialogue) writes its bundle and is acknowledged with Return. After the dialogue and after
+# the backup the window must still answer clicks and keys. Pictures of each step are saved.
 #
 # usage: first_start_e2e.sh TOLVANA TOLVANA_CLI OUTPUT_FOLDER   (pictures: OUTPUT_FOLDER/*.png)
 set -euo pipefail
@@ -13,22 +14,6 @@ OUT=$3
 
 # shellcheck source=own_display.sh
 source "$(dirname "$0")/own_display.sh"
-# The window titled so (a pattern), once visible, focused for the keys that follow.
-focus() {
-  local id=""
-  for _ in $(seq 1 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [[ -n "$id" ]] && break
-    kill -0 $PROGRAM 2>/dev/null || { cat "$OUT/tolvana.log" >&2; fail "tolvana ended while waiting for \"$1\""; }
-    sleep 0.1
-  done
-  [[ -n "$id" ]] || fail "no window \"$1\" within 30 s"
-  xdotool windowfocus --sync "$id"
-  sleep 0.3
-  echo "$id"
-}
-keys() { xdotool key --delay 60 "$@"; }
-type_text() { xdotool type --delay 30 "$1"; }
-
 "$TOLVANA" 2>"$OUT/tolvana.log" &
 PROGRAM=$!
 trap 'kill $PROGRAM 2>/dev/null || true' EXIT
@@ -57,27 +42,13 @@ await_main_window $PROGRAM
 [[ -f "$OUT/data/5260250274/Tolvana.store" ]] || fail "no store for the company 5260250274"
 focus "^Tolvana" >/dev/null
 import -window root "$OUT/first-window.png"
+expect_answering "after the first-start dialogue"
 
-# Plik → "Utwórz kopię zapasową danych…": the fourth item from the bottom (Zakończ, Zamknij
-# okno, Odtwórz dane…, Utwórz kopię…); the menu opens on its first item and Up wraps round.
 mkdir -p "$OUT/backups"
-keys alt+p
-sleep 0.3
-import -window root "$OUT/file-menu.png"
-keys Up Up Up Up Return
-focus "^Wybierz katalog$" >/dev/null
-keys ctrl+a
-type_text "$OUT/backups"
-keys Return
-for _ in $(seq 1 300); do
-  BUNDLE=$(find "$OUT/backups" -maxdepth 1 -name "*.tolvana-backup" | head -1)
-  [[ -n "$BUNDLE" && -f "$BUNDLE/Tolvana Backup.plist" ]] && break
-  sleep 0.1
-done
-[[ -n "${BUNDLE:-}" ]] || { ls -laR "$OUT/backups" >&2; fail "no backup bundle in $OUT/backups"; }
+backup_from_menu "$OUT/backups" 1 after-backup.png
+BUNDLE=$(find "$OUT/backups" -maxdepth 1 -name "*.tolvana-backup" | head -1)
 echo "backup written: $BUNDLE"
-sleep 1
-import -window root "$OUT/after-backup.png"
+expect_answering "after a backup"
 kill $PROGRAM
 wait $PROGRAM 2>/dev/null || true
 trap - EXIT

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -242,8 +243,10 @@ TEST_F(ZTAppWindowControllerTest, ConvertingAProformaReplacesItWithAnAdvanceInvo
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     sheet->findChild<QCheckBox *>(QStringLiteral("oSuppressWarningCheckbox"))->setChecked(true);
+    EXPECT_EQ(QGuiApplication::modalWindow(), sheet->windowHandle());
     sheet->findChild<QPushButton *>(QStringLiteral("oCancelButton"))->click();
     settle();
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << "the closed sheet blocks the window no longer";
     EXPECT_TRUE(settings->boolValue(ZTAppWindowController::kDontShowProformaWarningKey));
     EXPECT_EQ(w.content(), Content::DocumentList);
     EXPECT_EQ(countOf(context(), QStringLiteral("Document"), Predicate::equal(QStringLiteral("documentKind"), 2)), 1);

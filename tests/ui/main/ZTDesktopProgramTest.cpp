@@ -4,13 +4,22 @@
 
 #include "app/ZTDefaultsManager.h"
 #include "model/ZTSellerTemplate.h"
+#include "backup/ZTBackupController.h"
 #include "ui/main/ZTAppWindowController.h"
+#include "ui/main/ZTBackupProgressWindow.h"
+#include "ui/main/ZTDocumentTypeSheet.h"
 #include "ui/main/ZTDesktopProgram.h"
 #include "ui/main/ZTMainLists.h"
 #include "ui/main/ZTNewCompanyDialog.h"
 #include "ui/main/ZTSingleInstance.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,6 +161,157 @@ TEST_F(ZTDesktopProgramTest, SwitchingCompaniesShowsEachCompanysOwnDocuments)
     EXPECT_EQ(program->appController().currentNip(), first);
     NotificationCenter::defaultCenter().post(QStringLiteral("switchToDraftsDocumentList"));
     EXPECT_EQ(program->windowController()->documentList()->model()->rowCount(), 1);
+}
+
+// A window left registered as modal after it closed blocks the main window for good: every way
+// of closing every sheet must end it.
+TEST_F(ZTDesktopProgramTest, EverySheetEndsItsModalStateHoweverItIsClosed)
+{
+    const QString nip = QStringLiteral("5260250274");
+    {
+        ZTAppController setup(*settings, *defaults);
+        Error error;
+        ASSERT_TRUE(setup.addCompany(nip, error)) << utf8(error.localizedDescription());
+    }
+    program = std::make_unique<ZTDesktopProgram>(*settings, *defaults);
+    program->start(nip);
+    ASSERT_TRUE(program->isStarted());
+    QWidget *mainWindow = program->windowController()->window();
+    // Each backup into a folder of its own, except when the test asks for the last one again.
+    int folders = 0;
+    bool sameFolder = false;
+    program->backupController()->setBackupFolderChooser([&](const QString &) {
+        if (!sameFolder)
+            ++folders;
+        const QString folder = dir.filePath(QStringLiteral("kopie%1").arg(folders));
+        QDir().mkpath(folder);
+        return std::optional(folder);
+    });
+    ZTBackupProgressWindow *progress = program->backupProgressWindow();
+
+    const auto backupDone = [&] {
+        program->backupController()->backupData();
+        EXPECT_EQ(progress->statusLabel()->text(), QStringLiteral("Kopia zapasowa została utworzona."));
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->parentWidget(), mainWindow);
+        return static_cast<QDialog *>(progress);
+    };
+    // The same bundle again: its error is an alert over the window, and the progress ends.
+    const auto backupError = [&]() -> QDialog * {
+        sameFolder = true;
+        program->backupController()->backupData();
+        sameFolder = false;
+        EXPECT_FALSE(progress->isVisible());
+        auto *alert = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        EXPECT_NE(alert, nullptr);
+        EXPECT_EQ(alert ? alert->objectName() : QString(), QStringLiteral("oErrorAlert"));
+        return alert;
+    };
+    const auto typeSheet = [&]() -> QDialog * {
+        program->windowController()->showDocumentTypeSheet();
+        return program->windowController()->documentTypeSheet();
+    };
+    const auto companyDialog = [&]() -> QDialog * {
+        program->addCompany();
+        return program->newCompanyDialog();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<QDialog *()> open;
+        std::function<void(QDialog *)> close;
+        bool modalWhileOpen; // the backup's sheet has ended by the time it says it is done
+    } cases[] = {
+        {"backup, OK clicked", backupDone,
+         [](QDialog *d) { static_cast<ZTBackupProgressWindow *>(d)->okButton()->click(); }, false},
+        {"backup, Return", backupDone, [](QDialog *d) { QTest::keyClick(d, Qt::Key_Return); }, false},
+        {"backup, Escape", backupDone, [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
+        {"backup, window manager", backupDone, [](QDialog *d) { d->close(); }, false},
+        {"backup's error, Return", backupError, [](QDialog *d) { QTest::keyClick(d, Qt::Key_Return); }, true},
+        {"document kind sheet, Escape", typeSheet, [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, true},
+        {"document kind sheet, window manager", typeSheet, [](QDialog *d) { d->close(); }, true},
+        {"company dialogue, Escape", companyDialog, [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog *dialog = c.open();
+        ASSERT_NE(dialog, nullptr);
+        settleEvents();
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QGuiApplication::modalWindow() != nullptr, c.modalWhileOpen);
+        c.close(dialog);
+        settleEvents();
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_FALSE(program->backupController()->progressWindowController().isVisible());
+    }
+    for (int i = 1; i <= folders; ++i)
+        EXPECT_EQ(QDir(dir.filePath(QStringLiteral("kopie%1").arg(i))).entryList({QStringLiteral("*.tolvana-backup")}, QDir::Dirs).size(), 1)
+            << i;
+    EXPECT_EQ(folders, 4);
+}
+
+TEST_F(ZTDesktopProgramTest, TheProgressWindowCannotBeClosedWhileTheWorkRuns)
+{
+    const QString nip = QStringLiteral("5260250274");
+    {
+        ZTAppController setup(*settings, *defaults);
+        Error error;
+        ASSERT_TRUE(setup.addCompany(nip, error));
+    }
+    program = std::make_unique<ZTDesktopProgram>(*settings, *defaults);
+    program->start(nip);
+    ZTBackupProgressWindow *progress = program->backupProgressWindow();
+    ZTBackupProgressController &phases = program->backupController()->progressWindowController();
+    phases.showBackupProgress();
+    ASSERT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(progress->okButton()->isEnabled());
+    QTest::keyClick(progress, Qt::Key_Escape);
+    progress->close();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->progressBar()->maximum(), 0) << "indeterminate while the work runs";
+
+    // The sheet ends as the work does; the window that says so is not modal and leaves no
+    // modal state behind when the user closes it.
+    phases.updateBackupProgress();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    progress->okButton()->click();
+    EXPECT_FALSE(phases.isVisible());
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+}
+
+TEST_F(ZTDesktopProgramTest, TheCompanyMenuNamesEachCompanyBySellerAndNip)
+{
+    {
+        ZTAppController setup(*settings, *defaults);
+        Error error;
+        const auto named = [](const QString &name) {
+            return [name](ZTSellerTemplate &seller, Error &) {
+                seller.setName(name);
+                return true;
+            };
+        };
+        ASSERT_TRUE(setup.addCompany(QStringLiteral("5260250274"), error, named(QStringLiteral("Piekarnia Złoty Kłos"))));
+        ASSERT_TRUE(setup.addCompany(QStringLiteral("7740001454"), error, named(QStringLiteral("Zakład Łąkowy"))));
+        ASSERT_TRUE(setup.addCompany(QStringLiteral("1234563218"), error));
+    }
+    program = std::make_unique<ZTDesktopProgram>(*settings, *defaults);
+    program->start(QStringLiteral("5260250274"));
+    QMenu *menu = program->mainMenu()->menuBar()->findChild<QMenu *>(QStringLiteral("oCompanyMenu"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("NIP 123-456-32-18"),
+                                   QStringLiteral("Piekarnia Złoty Kłos — NIP 526-025-02-74"),
+                                   QStringLiteral("Zakład Łąkowy — NIP 774-000-14-54"), QStringLiteral("Dodaj firmę…")}));
+    EXPECT_EQ(ZTAppController::groupedNip(QStringLiteral("PL5260250274")), QStringLiteral("PL5260250274"));
 }
 
 TEST(ZTDesktopProgramTitleTest, TheTitleNamesTheCompanyAndTheOverdueCount)
