@@ -25,8 +25,16 @@ export TMPDIR=$OUT/tmp
 
 "$TOLVANA" 2>"$OUT/tolvana.log" &
 PROGRAM=$!
-# The restore starts the program again under another process number: every one is ended.
-trap 'pkill -f "^$TOLVANA" 2>/dev/null || true' EXIT
+# The programs of this test (the restore starts one again under another process number): those
+# whose data folder is ours, so that programs of tests run beside this one are left alone.
+our_programs() {
+  local pid
+  for pid in $(pgrep -f "^$TOLVANA( |$)" || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "TOLVANA_DATA_DIR=$TOLVANA_DATA_DIR" && echo "$pid"
+  done
+  return 0
+}
+trap 'kill $(our_programs) 2>/dev/null || true' EXIT
 await_main_window $PROGRAM
 expect_answering "at start"
 
@@ -94,7 +102,7 @@ for i in $(seq 1 30); do
 done
 RESTARTED=""
 for _ in $(seq 1 300); do
-  RESTARTED=$(pgrep -f "^$TOLVANA" | head -1) && [[ -n "$RESTARTED" ]] && break
+  RESTARTED=$(our_programs | head -1) && [[ -n "$RESTARTED" ]] && break
   sleep 0.1
 done
 [[ -n "$RESTARTED" ]] || fail "the program did not start again"
