@@ -421,13 +421,28 @@ public:
     void recalculateAllItems();
     void updateCalculationDirections();
     void recalculateDifferences();
+    // The rows the document states, by the one rule of stated amounts: each row from its lines'
+    // stated values, gross-based on an advance invoice; a final invoice's rows less what its
+    // advance invoices stated at each rate.
     ZTDocumentVatRateSummary vatSummary() const;
     ZTDocumentVatRateSummary originalVatSummary() const;
     ZTDocumentVatRateSummary correctiveDifferenceVatSummary() const;
+    // Whether the rows are worked out from gross sums: the lines' direction (some gross-based
+    // line), and always on an advance invoice (its tax comes out of the amount received) and on
+    // a correction of one.
+    bool statesGrossBasedRows() const;
+    // The advance invoices whose stated rows a final invoice deducts, in the order of its chain;
+    // for a correction of a final invoice, that invoice's. Empty on other documents.
+    QList<const ZTDocument *> deductedAdvances() const;
     void updateGrossCorrectiveDifference();
     void updateNetCorrectiveDifference();
     void updateVatCorrectiveDifference();
     // ---- end of amounts
+private:
+    ZTDocumentVatRateSummary statedSummaryOfLines(const QList<ZTDocumentItem *> &lines, bool grossBased) const;
+    // The corrected document at the start of a correction's chain (itself for other documents).
+    const ZTDocument *correctedRoot() const;
+public:
 
     // ---- checks (see ZTDocumentValidation.cpp)
     // Property checks: true = valid; valid with the error filled in = a warning.

@@ -226,8 +226,7 @@ void ZTDocument::recalculate()
     const bool corrective = isCorrective(*this);
     if (corrective)
         recalculateDifferences();
-    const ZTDocumentVatRateSummary summary =
-        ZTDocumentVatRateSummary::summaryForDocumentItems(lines, grossBasedSummary());
+    const ZTDocumentVatRateSummary summary = statedSummaryOfLines(lines, statesGrossBasedRows());
     setIfChanged(*this, &ZTDocument::setTotalGrossValue, totalGrossValue(), summary.totalGrossValue());
     setIfChanged(*this, &ZTDocument::setTotalNetValue, totalNetValue(), summary.totalNetValue());
     setIfChanged(*this, &ZTDocument::setTotalVatValue, totalVatValue(), summary.totalVatValue());
@@ -274,9 +273,56 @@ void ZTDocument::recalculateDifferences()
     }
 }
 
+const ZTDocument *ZTDocument::correctedRoot() const
+{
+    const ZTDocument *document = this;
+    // A correction of a correction corrects, in the end, the invoice at the chain's start.
+    for (int depth = 0; document && isCorrective(*document) && depth < 1000; ++depth)
+        document = document->parentDocument();
+    return document ? document : this;
+}
+
+bool ZTDocument::statesGrossBasedRows() const
+{
+    return correctedRoot()->isAdvanceInvoice() || grossBasedSummary();
+}
+
+QList<const ZTDocument *> ZTDocument::deductedAdvances() const
+{
+    const ZTDocument *final = correctedRoot();
+    QList<const ZTDocument *> advances;
+    if (!final->isFinalInvoice())
+        return advances;
+    for (const ZTDocument *advance = final->parentDocument(); advance && advance->isAdvanceInvoice();
+         advance = advance->parentDocument()) {
+        if (advances.contains(advance))
+            break; // a damaged chain that loops
+        advances.prepend(advance);
+    }
+    return advances;
+}
+
+ZTDocumentVatRateSummary ZTDocument::statedSummaryOfLines(const QList<ZTDocumentItem *> &lines, bool grossBased) const
+{
+    const QList<const ZTDocument *> advances = deductedAdvances();
+    if (advances.isEmpty())
+        return ZTDocumentVatRateSummary::summaryForDocumentItems(lines, grossBased);
+    // A final invoice states the whole order less what its advance invoices stated at each rate
+    // (art. 106f ust. 3): its deduction lines show that on paper, the rows take the advances'
+    // own stated sums rather than a VAT worked out again from the remainder.
+    QList<ZTDocumentItem *> order = lines;
+    order.removeIf([](const ZTDocumentItem *line) { return line->advancePart(); });
+    ZTDocumentVatRateSummary summary = ZTDocumentVatRateSummary::summaryForDocumentItems(order, grossBased);
+    for (const ZTDocument *advance : advances) {
+        for (const ZTDocumentVatRateSummaryItem &row : advance->vatSummary().items())
+            summary.deductRow(row);
+    }
+    return summary;
+}
+
 ZTDocumentVatRateSummary ZTDocument::vatSummary() const
 {
-    return ZTDocumentVatRateSummary::summaryForDocumentItems(availableItems(), grossBasedSummary());
+    return statedSummaryOfLines(availableItems(), statesGrossBasedRows());
 }
 
 ZTDocumentVatRateSummary ZTDocument::originalVatSummary() const
@@ -285,7 +331,7 @@ ZTDocumentVatRateSummary ZTDocument::originalVatSummary() const
     // ones that invoice stated.
     const bool grossBased = hasValue(QStringLiteral("originalGrossBasedSummary")) ? originalGrossBasedSummary()
                                                                                  : grossBasedSummary();
-    return ZTDocumentVatRateSummary::summaryForDocumentItems(originalDocumentItems(), grossBased);
+    return statedSummaryOfLines(originalDocumentItems(), grossBased || correctedRoot()->isAdvanceInvoice());
 }
 
 ZTDocumentVatRateSummary ZTDocument::correctiveDifferenceVatSummary() const

@@ -241,6 +241,8 @@ ZTDocument *ZTDocument::newDraftForFinalInvoiceOfDocument(ZTDocument *source)
     // The currency first: the catalogue prices of the gathered lines are picked by it.
     copyLanguageAndCurrency(source, draft);
     injectFinalInvoiceItemsWithDocument(draft, gatherAdvanceItemsWithFinalDocument(draft));
+    // The rows take the deduction lines out of the order: known only once they are marked.
+    draft->recalculate();
     if (draft->companySettings().boolValue(QStringLiteral("ZTFinalInvoiceDueDateFromLastAdvance")))
         draft->setDueDate(source->dueDate());
     return draft;

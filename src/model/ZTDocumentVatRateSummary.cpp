@@ -44,6 +44,20 @@ void ZTDocumentVatRateSummary::addDocumentItem(const ZTDocumentItem &item)
     m_items.append(row);
 }
 
+void ZTDocumentVatRateSummary::deductRow(const ZTDocumentVatRateSummaryItem &row)
+{
+    for (ZTDocumentVatRateSummaryItem &own : m_items) {
+        if (own.hasSameRateAs(row)) {
+            own.deduct(row.statedAmounts());
+            return;
+        }
+    }
+    ZTDocumentVatRateSummaryItem own(row.vatRateWithDescription().storedRate(), row.vatRateWithDescription().vatDescription(),
+                                     m_grossBased);
+    own.deduct(row.statedAmounts());
+    m_items.append(own);
+}
+
 Decimal ZTDocumentVatRateSummary::totalNetValue() const
 {
     Decimal total(0);

@@ -21,6 +21,9 @@ public:
 
     void addDocumentItem(const ZTDocumentItem &item);
     void appendItem(const ZTDocumentVatRateSummaryItem &item) { m_items.append(item); }
+    // Takes another document's stated row off the row of the same rate and label (a new row
+    // when there is none): a final invoice's advances.
+    void deductRow(const ZTDocumentVatRateSummaryItem &row);
 
     const QList<ZTDocumentVatRateSummaryItem> &items() const { return m_items; }
     bool grossBased() const { return m_grossBased; }

@@ -25,8 +25,15 @@ bool ZTDocumentVatRateSummaryItem::hasSameRateAs(const ZTDocumentVatRateSummaryI
 
 void ZTDocumentVatRateSummaryItem::addDocumentItem(const ZTDocumentItem &item)
 {
-    m_lineNetSum = m_lineNetSum.add(item.netValue().value_or(Decimal(0)));
-    m_lineGrossSum = m_lineGrossSum.add(item.grossValue().value_or(Decimal(0)));
+    const ZTStatedAmounts line = item.statedAmounts();
+    m_lineNetSum = m_lineNetSum.add(line.net);
+    m_lineGrossSum = m_lineGrossSum.add(line.gross);
+    m_stated.reset();
+}
+
+void ZTDocumentVatRateSummaryItem::deduct(const ZTStatedAmounts &stated)
+{
+    m_deducted = m_deducted.plus(stated);
     m_stated.reset();
 }
 
@@ -34,8 +41,9 @@ const ZTStatedAmounts &ZTDocumentVatRateSummaryItem::statedAmounts() const
 {
     // Not the sum of the lines' VAT: each line's own rounding would add up to a grosz or more.
     if (!m_stated)
-        m_stated = m_grossBased ? ZTStatedAmounts::fromGross(m_lineGrossSum, rate())
-                                : ZTStatedAmounts::fromNet(m_lineNetSum, rate());
+        m_stated = (m_grossBased ? ZTStatedAmounts::fromGross(m_lineGrossSum, rate())
+                                 : ZTStatedAmounts::fromNet(m_lineNetSum, rate()))
+                       .minus(m_deducted);
     return *m_stated;
 }
 

@@ -24,9 +24,13 @@ public:
 
     // Same rate as read by the line, and equal labels or both empty.
     bool doesDocumentItemQualify(const ZTDocumentItem &item) const;
-    // The row's base adds up the lines' values (gross in a gross-based row, net otherwise), and
-    // the row's VAT is worked out once from that sum, in grosze.
+    // The row's base adds up the lines' stated values, in grosze (gross in a gross-based row,
+    // net otherwise), so that the printed lines add up to it; the row's VAT is worked out once
+    // from that sum and may differ from the sum of the lines' VAT by up to half a grosz a line,
+    // as the act has it (the VAT of a rate comes from the rate's sum).
     void addDocumentItem(const ZTDocumentItem &item);
+    // Another document's stated row taken off this one as it stands (a final invoice's advance).
+    void deduct(const ZTStatedAmounts &stated);
     // This row's rate, label and direction with the values newItem − this (0 − this without one).
     ZTDocumentVatRateSummaryItem compareWithNewItem(const ZTDocumentVatRateSummaryItem *newItem) const;
     // Same rate and label (as for qualifying lines).
@@ -39,6 +43,7 @@ private:
     ZTVatRateWithDescription m_rate;
     Decimal m_lineNetSum;
     Decimal m_lineGrossSum;
+    ZTStatedAmounts m_deducted;
     mutable std::optional<ZTStatedAmounts> m_stated;
     bool m_grossBased = false;
 };

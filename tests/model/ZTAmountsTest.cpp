@@ -492,7 +492,7 @@ TEST_F(ZTCorrectiveAmountsTest, RateChangeSplitsTheDifferenceSummary)
     EXPECT_EQ(m_draft->grossCorrectiveDifference(), Decimal(-30));
 }
 
-// Random documents: a row's base is the sum of its lines in the document's direction, its VAT is
+// Random documents: a row's base is the sum of its lines' stated values (in grosze) in the document's direction, its VAT is
 // worked out from that base in grosze (checked here in whole grosze), and the totals are the rows'.
 TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
 {
@@ -527,9 +527,11 @@ TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
                     quantity.toLatin1().constData(), discount.toLatin1().constData());
         }
 
+        // Each line stated in grosze on its own base, each row worked out from the sum of its
+        // lines' stated values.
         struct Row
         {
-            Decimal net, gross;
+            long long net = 0, gross = 0;
         };
         std::map<std::pair<QString, QString>, Row> expected;
         bool anyGross = false;
@@ -537,9 +539,21 @@ TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
             anyGross = anyGross || line->grossBasedValues();
             // A line's net and VAT make its gross to within one rounding step.
             EXPECT_LE((line->netValue()->add(*line->vatValue()).subtract(*line->grossValue())).abs(), dec("0.0001"));
+            const long long perMille = line->vatRate()->scaledByPowerOf10(3).toLongLong();
+            long long lineNet = 0, lineGross = 0;
+            if (line->grossBasedValues()) {
+                lineGross = grosze(*line->grossValue());
+                lineNet = lineGross - divided(lineGross, perMille, 1000 + perMille);
+            } else {
+                lineNet = grosze(*line->netValue());
+                lineGross = lineNet + divided(lineNet, perMille, 1000);
+            }
+            const ZTStatedAmounts stated = line->statedAmounts();
+            EXPECT_EQ(grosze(stated.net), lineNet);
+            EXPECT_EQ(grosze(stated.gross), lineGross);
             Row &row = expected[{line->vatRate()->normalized().toString(), line->vatDescription()}];
-            row.net += *line->netValue();
-            row.gross += *line->grossValue();
+            row.net += lineNet;
+            row.gross += lineGross;
         }
         ASSERT_EQ(document->grossBasedSummary(), anyGross);
         const ZTDocumentVatRateSummary summary = document->vatSummary();
@@ -553,11 +567,11 @@ TEST_F(ZTAmountsTest, RandomDocumentsSummariesAddUp)
             const long long perMille = item.rate().scaledByPowerOf10(3).toLongLong();
             long long rowNet = 0, rowVat = 0, rowGross = 0;
             if (anyGross) {
-                rowGross = grosze(lines.gross);
+                rowGross = lines.gross;
                 rowVat = divided(rowGross, perMille, 1000 + perMille);
                 rowNet = rowGross - rowVat;
             } else {
-                rowNet = grosze(lines.net);
+                rowNet = lines.net;
                 rowVat = divided(rowNet, perMille, 1000);
                 rowGross = rowNet + rowVat;
             }

@@ -31,6 +31,7 @@ const QString kRate = QStringLiteral(R"((?:\d+(?:,\d+)?%|zw|np|oo))");
 struct Row
 {
     Decimal net, vat, gross;
+    QString rate; // as printed: "23%", "zw"; empty where the row prints none
 };
 
 struct PrintedFigures
@@ -53,7 +54,7 @@ PrintedFigures readFigures(const QByteArray &pdf)
     PrintedFigures figures;
     figures.text = QString::fromUtf8(process.readAllStandardOutput());
 
-    static const QRegularExpression itemRow(QStringLiteral(R"(^\s*\d+\s.*\s%1\s+(?:%2\s+)?%1\s+%1\s*$)").arg(kMoney, kRate));
+    static const QRegularExpression itemRow(QStringLiteral(R"(^\s*\d+\s.*\s%1\s+(?:(%2)\s+)?%1\s+%1\s*$)").arg(kMoney, kRate));
     static const QRegularExpression summaryRow(
         QStringLiteral(R"((%1|Razem(?: / Total)?)\s+%2\s+%2\s+%2)").arg(kRate, kMoney));
     const QStringList lines = figures.text.split(QLatin1Char('\n'));
@@ -64,13 +65,13 @@ PrintedFigures readFigures(const QByteArray &pdf)
     for (const QString &line : lines) {
         const QRegularExpressionMatch item = itemRow.match(line);
         if (item.hasMatch()) {
-            figures.lines.append({money(item.captured(1)), money(item.captured(2)), money(item.captured(3))});
+            figures.lines.append({money(item.captured(1)), money(item.captured(3)), money(item.captured(4)), item.captured(2)});
             continue;
         }
         for (auto it = summaryRow.globalMatch(line); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             const bool rightHalf = match.capturedStart() > pageWidth * 2 / 5;
-            const Row row{money(match.captured(2)), money(match.captured(3)), money(match.captured(4))};
+            const Row row{money(match.captured(2)), money(match.captured(3)), money(match.captured(4)), match.captured(1)};
             if (match.captured(1).startsWith(QStringLiteral("Razem"))) {
                 figures.tables.append({open.value(rightHalf), row});
                 open.remove(rightHalf);
@@ -133,6 +134,26 @@ protected:
             EXPECT_EQ(total.gross, totals.at(t).gross);
         }
     }
+
+    // The lines printed at each rate of the first table add up to its row: their net values in
+    // a net-based row, their gross values in a gross-based one.
+    static void expectLinesMakeRows(const PrintedFigures &figures, bool grossBasedRows)
+    {
+        SCOPED_TRACE(figures.text.toStdString());
+        ASSERT_FALSE(figures.tables.isEmpty());
+        for (const Row &row : figures.tables.first().first) {
+            Decimal sum;
+            int lines = 0;
+            for (const Row &line : figures.lines) {
+                if (line.rate == row.rate) {
+                    sum += grossBasedRows ? line.gross : line.net;
+                    ++lines;
+                }
+            }
+            EXPECT_GT(lines, 0) << row.rate.toStdString();
+            EXPECT_EQ(sum, grossBasedRows ? row.gross : row.net) << row.rate.toStdString();
+        }
+    }
 };
 
 TEST_F(PrintedAmounts, GrossLineOf159_98StatesVat29_91)
@@ -184,4 +205,135 @@ TEST_F(PrintedAmounts, CorrectionBeforeAfterAndDifference)
                   {dec("-40.76"), dec("-5.99"), dec("-46.75")},
                   {dec("156.73"), dec("29.31"), dec("186.04")}});
     EXPECT_TRUE(figures.text.contains(QStringLiteral("Zwrot części towaru")));
+}
+
+// The printed lines of each rate add up to the printed row of that rate, in the rows' direction
+// (net for net-based rows, gross for gross-based ones), and the rows to the totals, to the grosz.
+TEST_F(PrintedAmounts, PrintedLinesAddUpToTheirRowsAndRowsToTheTotals)
+{
+    const auto netLines = [this](ZTDocument *document, int count, const char *price, const char *rate,
+                                 const char *quantity = "1", const char *discount = nullptr) {
+        for (int i = 0; i < count; ++i) {
+            ZTDocumentItem *line = addLine(document, QStringLiteral("Pozycja %1").arg(i + 1), QString::fromLatin1(price),
+                                           QString::fromLatin1(rate), QString::fromLatin1(quantity));
+            if (discount)
+                line->setDiscount(dec(discount));
+        }
+        document->recalculateAllItems();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<ZTDocument *()> make;
+        bool grossBasedRows;
+        int lines;
+    } cases[] = {
+        {"two lines of 0,5 × 1,25 at 23 %",
+         [&] {
+             ZTDocument *d = draft(ZTDocument::kKindInvoice);
+             netLines(d, 2, "1.25", "23%", "0.5");
+             return issued(d, QStringLiteral("FV/10/2026"));
+         },
+         false, 2},
+        {"thirty lines of 0,02 net at 23 %",
+         [&] {
+             ZTDocument *d = draft(ZTDocument::kKindInvoice);
+             netLines(d, 30, "0.02", "23%");
+             return issued(d, QStringLiteral("FV/11/2026"));
+         },
+         false, 30},
+        {"three-place quantities, a discount of the value, three rates",
+         [&] {
+             ZTDocument *d = draft(ZTDocument::kKindInvoice);
+             netLines(d, 4, "3.33", "23%", "1.333", "0.07");
+             netLines(d, 3, "19.99", "8%", "2.125");
+             netLines(d, 2, "0.99", "5%", "7.777", "0.15");
+             return issued(d, QStringLiteral("FV/12/2026"));
+         },
+         false, 9},
+        {"a discount of the unit price",
+         [&] {
+             SettingsStore::standard().setValue(QStringLiteral("ZTDiscountCalculationFromUnitPrice"), true);
+             ZTDocument *d = draft(ZTDocument::kKindInvoice);
+             netLines(d, 5, "0.33", "23%", "7", "0.333");
+             SettingsStore::standard().removeValue(QStringLiteral("ZTDiscountCalculationFromUnitPrice"));
+             return issued(d, QStringLiteral("FV/13/2026"));
+         },
+         false, 5},
+        {"gross-based lines",
+         [&] {
+             ZTDocument *d = draft(ZTDocument::kKindInvoice);
+             for (int i = 0; i < 7; ++i)
+                 grossLine(d, QStringLiteral("Kubek %1").arg(i), "19.99", i % 2 ? "8%" : "23%", "1.5");
+             return issued(d, QStringLiteral("FV/14/2026"));
+         },
+         true, 7},
+        {"EUR, VAT also in złoty",
+         [&] {
+             ZTDocument *d = draft(ZTDocument::kKindInvoice);
+             d->setCurrency(QStringLiteral("EUR"));
+             d->setExchangeRate(dec("4.2207"));
+             d->setExchangeRateTable(QStringLiteral("011/A/NBP/2026"));
+             netLines(d, 3, "333.333", "23%", "1.5");
+             return issued(d, QStringLiteral("FV/15/2026"));
+         },
+         false, 3},
+        {"an advance invoice: its rows come out of the amount received",
+         [&] {
+             ZTDocument *d = draft(ZTDocument::kKindAdvanceInvoice);
+             netLines(d, 2, "1.25", "23%", "0.5");
+             netLines(d, 3, "10.01", "8%");
+             d->setDueDate(d->issueDate());
+             return issued(d, QStringLiteral("FZ/1/2026"));
+         },
+         true, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZTDocument *document = c.make();
+        ASSERT_TRUE(document->isIssued());
+        const PrintedFigures figures = printed(document);
+        const Decimal net = *document->totalNetValue(), vat = *document->totalVatValue(),
+                      gross = *document->totalGrossValue();
+        expectAddsUp(figures, c.lines, {{net, vat, gross}});
+        expectLinesMakeRows(figures, c.grossBasedRows);
+    }
+}
+
+// A final invoice after two advances states the order less what each advance stated at each
+// rate; its printed lines (the order and the deductions) add up to those rows.
+TEST_F(PrintedAmounts, AFinalInvoiceStatesTheOrderLessItsAdvancesRows)
+{
+    ZTDocument *first = draft(ZTDocument::kKindAdvanceInvoice);
+    grossLine(first, QStringLiteral("Stół"), "1000.01", "23%");
+    grossLine(first, QStringLiteral("Montaż"), "333.33", "8%");
+    first->setDueDate(first->issueDate());
+    issued(first, QStringLiteral("FZ/2/2026"));
+    ZTDocument *second = ZTDocument::newDraftForAdvanceInvoiceOfDocument(first);
+    second->availableItems().first()->setGrossPriceWithGrossBaseMarker({dec("2000.03"), true});
+    second->recalculate();
+    issued(second, QStringLiteral("FZ/3/2026"));
+    ZTDocument *finalInvoice = ZTDocument::newDraftForFinalInvoiceOfDocument(second);
+    issued(finalInvoice, QStringLiteral("FV/16/2026"));
+
+    const ZTDocumentVatRateSummary firstRows = first->vatSummary(), secondRows = second->vatSummary();
+    const ZTDocumentVatRateSummary finalRows = finalInvoice->vatSummary();
+    ASSERT_EQ(finalRows.items().size(), 2);
+    for (const ZTDocumentVatRateSummaryItem &row : finalRows.items()) {
+        SCOPED_TRACE(row.description().toStdString());
+        // What the lines of the order state at this rate, less each advance's stated row.
+        ZTDocumentVatRateSummary order(finalInvoice->statesGrossBasedRows());
+        for (ZTDocumentItem *line : finalInvoice->availableItems())
+            if (!line->advancePart() && line->vatRate() == row.rate())
+                order.addDocumentItem(*line);
+        ZTStatedAmounts expected = order.items().isEmpty() ? ZTStatedAmounts{} : order.items().first().statedAmounts();
+        for (const ZTDocumentVatRateSummary *advance : {&firstRows, &secondRows})
+            for (const ZTDocumentVatRateSummaryItem &advanceRow : advance->items())
+                if (advanceRow.hasSameRateAs(row))
+                    expected = expected.minus(advanceRow.statedAmounts());
+        EXPECT_EQ(row.statedAmounts(), expected);
+    }
+    const PrintedFigures figures = printed(finalInvoice);
+    EXPECT_FALSE(figures.tables.isEmpty());
+    expectLinesMakeRows(figures, finalInvoice->statesGrossBasedRows());
 }
