@@ -125,8 +125,8 @@ void applyItems(ZTDocument *document, const QJsonArray &items)
             item->setBillPrice(gross ? gross : net);
         } else if (gross) {
             item->setGrossPriceWithGrossBaseMarker({gross, true});
-        } else {
-            item->setNetPriceWithGrossBaseMarker({net, true});
+        } else if (Error refused; !item->setTypedNetPrice(*net, refused)) {
+            throw InputError{QStringLiteral("Pozycja %1: %2").arg(index).arg(refused.message())};
         }
     }
 }
@@ -161,8 +161,10 @@ void applyCorrectedItems(ZTDocument *document, const QJsonArray &items)
             item->setPkwiu(fields.value(QStringLiteral("pkwiu")).toString());
         if (fields.contains(QStringLiteral("grossPrice")))
             item->setGrossPriceWithGrossBaseMarker({decimalField(fields, QStringLiteral("grossPrice")), true});
-        else if (fields.contains(QStringLiteral("netPrice")))
-            item->setNetPriceWithGrossBaseMarker({decimalField(fields, QStringLiteral("netPrice")), true});
+        else if (const std::optional<Decimal> net = decimalField(fields, QStringLiteral("netPrice"))) {
+            if (Error refused; !item->setTypedNetPrice(*net, refused))
+                throw InputError{QStringLiteral("Pozycja %1: %2").arg(index).arg(refused.message())};
+        }
     }
     document->recalculateDifferences();
 }

@@ -206,6 +206,21 @@ void ZTDocumentItem::setGrossPriceWithGrossBaseMarker(const PriceWithGrossBaseMa
     setGrossPrice(pair.price);
 }
 
+bool ZTDocumentItem::setTypedNetPrice(const Decimal &net, Error &error)
+{
+    switch (kindOf(document())) {
+    case kMarginKind:
+        error = Error::withMessage(Error::applicationDomain(), 0, QStringLiteral("Podaj cenę brutto (do zapłaty)"));
+        return false;
+    case kSimplifiedKind:
+        setGrossPriceWithGrossBaseMarker({grossFromNetUsingTaxRate(net, vatRate().value_or(Decimal(0))), true});
+        return true;
+    default:
+        setNetPriceWithGrossBaseMarker({net, true});
+        return true;
+    }
+}
+
 ZTVatRateWithDescription ZTDocumentItem::vatRateWithDescription() const
 {
     return ZTVatRateWithDescription(storedVatRate(), vatDescription());
@@ -318,7 +333,16 @@ void ZTDocumentItem::copyFromProduct(ZTProduct *product)
         setCurrency1(product->currency1());
         setCurrency2(product->currency2());
         setCurrency3(product->currency3());
-        const auto slot = [](const std::optional<Decimal> &net, const std::optional<Decimal> &gross) {
+        // A product priced on one side only (net or gross) gives the line both, the other worked
+        // out at the product's rate: never a line at 0.
+        const Decimal productRate = product->vatRate().value_or(Decimal(0)).isNegative()
+                                        ? Decimal(0)
+                                        : product->vatRate().value_or(Decimal(0));
+        const auto slot = [&productRate](std::optional<Decimal> net, std::optional<Decimal> gross) {
+            if (net && !gross)
+                gross = grossFromNetUsingTaxRate(*net, productRate);
+            else if (gross && !net)
+                net = netFromGrossUsingTaxRate(*gross, productRate);
             return (net && gross) ? std::pair(net, gross) : std::pair(std::optional(Decimal(0)), std::optional(Decimal(0)));
         };
         const auto [net1, gross1] = slot(product->netPrice1(), product->grossPrice1());

@@ -101,6 +101,11 @@ public:
     void setNetPriceWithGrossBaseMarker(const PriceWithGrossBaseMarker &pair);
     PriceWithGrossBaseMarker grossPriceWithGrossBaseMarker() const { return {grossPrice(), fixedGrossPrice()}; }
     void setGrossPriceWithGrossBaseMarker(const PriceWithGrossBaseMarker &pair);
+    // A net unit price as the user typed it, kept whatever the kind: on a simplified invoice
+    // (whose lines are gross-based) it becomes the gross price at the line's rate, so set the
+    // rate first; a margin invoice's rate applies to the margin, not to the price, so there it
+    // is refused ("Podaj cenę brutto (do zapłaty)") and nothing changes.
+    bool setTypedNetPrice(const Decimal &net, Error &error);
     ZTVatRateWithDescription vatRateWithDescription() const;
     // Stores −1 for a rate without a percentage, and the label.
     void setVatRateWithDescription(const ZTVatRateWithDescription &rate);

@@ -450,7 +450,8 @@ bool ZTDocument::issueDocument(Error &error)
     }
     if (ZTPurchaser *p = purchaser())
         hooks.saveAsCustomer(*p);
-    if (!isAdvanceInvoice() && !isMarginInvoice()) {
+    // A correction's prices correct one sale; they never become the catalogue's.
+    if (!isAdvanceInvoice() && !isMarginInvoice() && !isCorrectiveInvoice()) {
         for (ZTDocumentItem *item : availableItems()) {
             // A deduction of a former advance is no product.
             if (item->isFormerAdvanceItem())

@@ -91,7 +91,11 @@ std::optional<Decimal> ZTProduct::defaultCurrencyValueForKey(const QString &key)
 void ZTProduct::updateWithDocumentItem(const ZTDocumentItem &item)
 {
     setName(item.name());
-    setNetPrice(item.storedNetPrice());
+    // The price the line was given is the catalogue's; the other side of a gross-based line is
+    // a four-place quotient, kept out so that it never comes back as a typed price (a line
+    // taken over from the product works it out again at its rate).
+    const std::optional<Decimal> net = item.grossBasedValues() ? std::nullopt : item.storedNetPrice();
+    setNetPrice(net);
     setGrossPrice(item.storedGrossPrice());
     int slot = slotForCurrency(item.selectedCurrency());
     if (slot < 0) {
@@ -101,7 +105,7 @@ void ZTProduct::updateWithDocumentItem(const ZTDocumentItem &item)
         }
     }
     if (slot > 0)
-        setSlot(slot, item.selectedCurrency(), item.storedNetPrice(), item.storedGrossPrice());
+        setSlot(slot, item.selectedCurrency(), net, item.storedGrossPrice());
     if (const ZTDocument *document = item.document(); document && document->isBill())
         setBillPrice(item.storedBillPrice());
     // The direction the line was computed in; the rate as stored, so that a rate without a

@@ -72,9 +72,16 @@ bool isTrue(const QVariant &value)
 // Money keys of rows (document lines, settlement lines, summaries).
 const QStringList &rowMoneyKeys()
 {
-    static const QStringList keys = {QStringLiteral("netPrice"),  QStringLiteral("grossPrice"),
-                                     QStringLiteral("netValue"),  QStringLiteral("vatValue"),
-                                     QStringLiteral("grossValue"), QStringLiteral("discountedNetPrice")};
+    static const QStringList keys = {QStringLiteral("netValue"), QStringLiteral("vatValue"),
+                                     QStringLiteral("grossValue")};
+    return keys;
+}
+
+// Unit prices of rows.
+const QStringList &rowPriceKeys()
+{
+    static const QStringList keys = {QStringLiteral("netPrice"), QStringLiteral("grossPrice"),
+                                     QStringLiteral("discountedNetPrice")};
     return keys;
 }
 
@@ -120,6 +127,19 @@ QString ZTDocumentAttributesRepresentation::formatMoney(const Decimal &value)
     const Decimal amount = value.rounded(Rounding::money());
     // A value that rounds to zero prints without a sign.
     return polishNumberText(amount.isZero() ? QStringLiteral("0.00") : amount.toString(2));
+}
+
+QString ZTDocumentAttributesRepresentation::formatUnitPrice(const Decimal &value)
+{
+    const Decimal price = value.rounded(4).normalized();
+    if (price.scale() <= 2)
+        return formatMoney(price);
+    return polishNumberText(price.toString());
+}
+
+QVariant ZTDocumentAttributesRepresentation::priceStyle(const QVariant &decimal)
+{
+    return isDecimal(decimal) ? QVariant(formatUnitPrice(decimal.value<Decimal>())) : QVariant();
 }
 
 QString ZTDocumentAttributesRepresentation::formatQuantity(const Decimal &value)
@@ -291,6 +311,8 @@ QVariant ZTDocumentAttributesRepresentation::formatRow(const QVariantMap &row)
         const QString &key = it.key();
         if (rowMoneyKeys().contains(key))
             formatted.insert(key, moneyStyle(it.value()));
+        else if (rowPriceKeys().contains(key))
+            formatted.insert(key, priceStyle(it.value()));
         else if (key == QStringLiteral("quantity"))
             formatted.insert(key, quantityStyle(it.value()));
         else if (key == QStringLiteral("discountRate"))

@@ -60,6 +60,10 @@ public:
     static QVariant moneyStyle(const QVariant &decimal);
     static QString formatMoney(const Decimal &value);
     // Quantities: "2", "1,5", "1 000,125"; at most three places, no trailing zeros.
+    // A unit price: in grosze, or with the places it has up to four ("3,933"), so that the
+    // printed price times the quantity gives the printed value.
+    static QVariant priceStyle(const QVariant &decimal);
+    static QString formatUnitPrice(const Decimal &value);
     static QVariant quantityStyle(const QVariant &decimal);
     static QString formatQuantity(const Decimal &value);
     // Discount fractions as Polish percentages: 0.05 gives "5%".

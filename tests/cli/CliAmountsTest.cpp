@@ -5,6 +5,7 @@
 #include "platform/Decimal.h"
 
 #include <QFile>
+#include <QJsonDocument>
 
 namespace {
 
@@ -99,8 +100,43 @@ TEST_F(CliAmounts, MixedDirectionsAndMarginLines)
     EXPECT_TRUE(mixed.value(QStringLiteral("grossBasedSummary")).toBool());
     EXPECT_TRUE(mixed.value(QStringLiteral("hasMixedCalculationDirections")).toBool());
 
-    const QJsonObject margin = create(R"("kind": 64, "items": [{"name": "a", "netPrice": "100", "vatRate": "23%"}])");
+    const QJsonObject margin = create(R"("kind": 64, "items": [{"name": "a", "grossPrice": "100", "vatRate": "23%"}])");
     EXPECT_TRUE(margin.value(QStringLiteral("items")).toArray().first()[QStringLiteral("grossBasedValues")].toBool());
+}
+
+// A typed price is never silently replaced: on a simplified invoice a net price becomes the gross
+// price at the line's rate; on a margin invoice (whose rate applies to the margin) a net price is
+// refused and nothing is saved; a catalogue product priced on one side fills a line with both.
+TEST_F(CliAmounts, TypedPricesAreKeptOrRefused)
+{
+    const QJsonObject simplified = create(R"("kind": 128, "items": [{"name": "Obiad", "netPrice": "180", "vatRate": "8%"}])");
+    const QJsonObject line = simplified.value(QStringLiteral("items")).toArray().first().toObject();
+    EXPECT_EQ(text(line.value(QStringLiteral("grossPrice"))), QStringLiteral("194.4"));
+    EXPECT_EQ(text(simplified.value(QStringLiteral("totalGrossValue"))), QStringLiteral("194.4"));
+    EXPECT_EQ(text(simplified.value(QStringLiteral("totalNetValue"))), QStringLiteral("180"));
+
+    const auto count = [this] {
+        return cli({QStringLiteral("document"), QStringLiteral("list")}).json.toArray().size();
+    };
+    const qsizetype before = count();
+    const CliRun margin = withJson(QStringLiteral("create"), {},
+                                   R"({"kind": 64, "items": [{"name": "Rower", "netPrice": "1000", "vatRate": "23%"}]})");
+    EXPECT_EQ(margin.exitCode, 1);
+    EXPECT_TRUE(margin.firstMessage().contains(QStringLiteral("Podaj cenę brutto (do zapłaty)"))) << margin.out.toStdString();
+    EXPECT_EQ(count(), before) << "nothing is saved";
+
+    for (const char *product : {R"({"name": "Śruba", "netPrice1": "1", "currency1": "PLN", "vatRate": "0.23"})",
+                                R"({"name": "Nakrętka", "grossPrice1": "1.23", "currency1": "PLN", "vatRate": "0.23"})"}) {
+        SCOPED_TRACE(product);
+        const CliRun added = cli({QStringLiteral("product"), QStringLiteral("add"), QStringLiteral("--json"),
+                                  writeJson(QByteArray(product))});
+        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+        const QString name = QJsonDocument::fromJson(QByteArray(product)).object().value(QStringLiteral("name")).toString();
+        const QJsonObject doc = create(R"("kind": 1, "items": [{"name": ")" + name.toUtf8() + R"(", "quantity": "4"}])");
+        const QJsonObject item = doc.value(QStringLiteral("items")).toArray().first().toObject();
+        EXPECT_NE(text(item.value(QStringLiteral("netPrice"))), QStringLiteral("0"));
+        EXPECT_EQ(text(doc.value(QStringLiteral("totalGrossValue"))), QStringLiteral("4.92"));
+    }
 }
 
 TEST_F(CliAmounts, CorrectionOfAQuantityShowsTheDifference)
@@ -135,4 +171,38 @@ TEST_F(CliAmounts, CorrectionOfAQuantityShowsTheDifference)
 
     const CliRun wrong = withJson(QStringLiteral("set"), correction, R"({"items": [{"position": 9, "quantity": "1"}]})");
     EXPECT_EQ(wrong.exitCode, 1);
+}
+
+// The catalogue keeps the prices the user gave: a gross-based line leaves no four-place net price
+// worked out of its gross, and a correction's prices never replace the corrected sale's.
+TEST_F(CliAmounts, TheCatalogueLearnsOnlyTypedPricesAndNeverACorrections)
+{
+    completeDefaultSeller();
+    const auto productNamed = [this](const QString &name) {
+        for (const QJsonValue &product : cli({QStringLiteral("product"), QStringLiteral("list")}).json.toArray())
+            if (product[QStringLiteral("name")].toString() == name)
+                return product.toObject();
+        return QJsonObject();
+    };
+    const QJsonObject invoice = create(R"("kind": 1, "items": [{"name": "Kubek", "grossPrice": "19.99", "vatRate": "23%"},
+                                                              {"name": "Usługa", "netPrice": "100", "vatRate": "23%"}])");
+    const QString ref = text(invoice.value(QStringLiteral("ref")));
+    ASSERT_EQ(cli({QStringLiteral("document"), QStringLiteral("issue"), ref}).exitCode, 0);
+    const QJsonObject mug = productNamed(QStringLiteral("Kubek"));
+    ASSERT_FALSE(mug.isEmpty());
+    EXPECT_EQ(text(mug.value(QStringLiteral("grossPrice"))), QStringLiteral("19.99"));
+    EXPECT_TRUE(mug.value(QStringLiteral("netPrice")).isNull()) << QJsonDocument(mug).toJson().toStdString();
+    // Taken over again, the line has both prices.
+    const QJsonObject again = create(R"("kind": 1, "items": [{"name": "Kubek", "quantity": "2"}])");
+    EXPECT_EQ(text(again.value(QStringLiteral("totalGrossValue"))), QStringLiteral("39.98"));
+
+    const CliRun derived = cli({QStringLiteral("document"), QStringLiteral("derive"), ref, QStringLiteral("--as"),
+                                QStringLiteral("corrective")});
+    ASSERT_EQ(derived.exitCode, 0) << derived.out.toStdString();
+    const QString correction = text(derived.object().value(QStringLiteral("ref")));
+    ASSERT_EQ(withJson(QStringLiteral("set"), correction,
+                       R"({"issueReason": "Rabat", "items": [{"position": 2, "netPrice": "80"}]})").exitCode, 0);
+    const CliRun issuedCorrection = cli({QStringLiteral("document"), QStringLiteral("issue"), correction});
+    ASSERT_EQ(issuedCorrection.exitCode, 0) << issuedCorrection.out.toStdString();
+    EXPECT_EQ(text(productNamed(QStringLiteral("Usługa")).value(QStringLiteral("netPrice"))), QStringLiteral("100"));
 }

@@ -334,7 +334,7 @@ TEST_F(ZTAmountsTest, ProductTakeOverAndPriceSlots)
     product->setNetPrice1(Decimal(100));
     product->setGrossPrice1(Decimal(108));
     product->setCurrency2(QStringLiteral("EUR"));
-    product->setNetPrice2(Decimal(25)); // a slot without its gross price is cleared
+    product->setNetPrice2(Decimal(25)); // a slot without its gross price gets it at the rate
     product->setGrossPrice2(std::nullopt);
 
     ZTDocumentItem *line = document->addNewProduct(product);
@@ -342,8 +342,8 @@ TEST_F(ZTAmountsTest, ProductTakeOverAndPriceSlots)
     EXPECT_EQ(line->name(), QStringLiteral("Usługa"));
     EXPECT_TRUE(line->grossBasedValues());
     EXPECT_EQ(line->netPrice1(), Decimal(100));
-    EXPECT_EQ(line->netPrice2(), Decimal(0));
-    EXPECT_EQ(line->grossPrice2(), Decimal(0));
+    EXPECT_EQ(line->netPrice2(), Decimal(25));
+    EXPECT_EQ(line->grossPrice2(), Decimal(27));
     EXPECT_EQ(line->storedNetPrice(), Decimal(0));
     EXPECT_EQ(line->storedBillPrice(), Decimal(108)); // the gross price without a bill price
     EXPECT_EQ(line->selectedCurrency(), QStringLiteral("EUR"));

@@ -199,14 +199,15 @@ TEST_F(ZTProducts, TakingOverAProductCopiesItsSlotsAndLeavesTheLinePricesToTheTa
     product->setVatRate(Decimal::parse(QStringLiteral("0.08")));
     product->setVatDescription(QStringLiteral("obniżona"));
     product->setGrossBasedValues(true);
-    // Slot 2 has a net price only: both prices become zero.
-    fillSlots(product, {{"PLN", "100", "108"}, {"EUR", "25", nullptr}, {"USD", "27", "29.16"}});
+    // Slot 2 has a net price only, slot 3 a gross price only: the other is worked out at the
+    // product's rate, never left at zero.
+    fillSlots(product, {{"PLN", "100", "108"}, {"EUR", "25", nullptr}, {"USD", nullptr, "29.16"}});
 
     ZTDocument *invoice = draft(1);
     invoice->setCurrency(QStringLiteral("USD"));
     ZTDocumentItem *line = invoice->addNewDocumentItem();
     line->copyFromProduct(product);
-    expectSlots(line, {{"PLN", "100", "108"}, {"EUR", "0", "0"}, {"USD", "27", "29.16"}});
+    expectSlots(line, {{"PLN", "100", "108"}, {"EUR", "25", "27"}, {"USD", "27", "29.16"}});
     EXPECT_EQ(d(line->storedNetPrice()), "0");
     EXPECT_EQ(d(line->storedGrossPrice()), "0");
     EXPECT_EQ(s(line->selectedCurrency()), "USD");

@@ -3,6 +3,7 @@
 #include "../model/DocumentTestSupport.h"
 #include "PdfTestSupport.h"
 
+#include "output/ZTDocumentAttributesRepresentation.h"
 #include "output/ZTDocumentRendering.h"
 #include "output/ZTDocumentRepresentationFactory.h"
 
@@ -336,4 +337,25 @@ TEST_F(PrintedAmounts, AFinalInvoiceStatesTheOrderLessItsAdvancesRows)
     const PrintedFigures figures = printed(finalInvoice);
     EXPECT_FALSE(figures.tables.isEmpty());
     expectLinesMakeRows(figures, finalInvoice->statesGrossBasedRows());
+}
+
+// A unit price with more than two places prints with them, so that price × quantity gives the
+// printed value; prices in grosze keep two places.
+TEST_F(PrintedAmounts, UnitPricesPrintTheirPlacesUpToFour)
+{
+    const struct
+    {
+        const char *value;
+        const char *printed;
+    } prices[] = {{"3.933", "3,933"}, {"10", "10,00"}, {"10.5", "10,50"}, {"1234.5678", "1 234,5678"},
+                  {"0.33335", "0,3334"}, {"-2.125", "-2,125"}};
+    for (const auto &p : prices)
+        EXPECT_EQ(ZTDocumentAttributesRepresentation::formatUnitPrice(dec(p.value)), QString::fromUtf8(p.printed)) << p.value;
+
+    ZTDocument *invoice = draft(ZTDocument::kKindInvoice);
+    addLine(invoice, QStringLiteral("Drut"), QStringLiteral("3.933"), QStringLiteral("23%"), QStringLiteral("3"));
+    const PrintedFigures figures = printed(issued(invoice, QStringLiteral("FV/17/2026")));
+    EXPECT_TRUE(figures.text.contains(QStringLiteral("3,933"))) << figures.text.toStdString();
+    ASSERT_EQ(figures.lines.size(), 1);
+    EXPECT_EQ(figures.lines.first().net, dec("11.80"));
 }
