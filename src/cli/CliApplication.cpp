@@ -126,6 +126,9 @@ int CliApplication::run()
     case CliResult::Kind::Failed:
         printError(result.error);
         return 1;
+    case CliResult::Kind::FailedWithOutput:
+        printJson(result.output);
+        return 1;
     case CliResult::Kind::BadUsage:
         std::fputs(QStringLiteral("tolvana-cli: %1\nusage: tolvana-cli %2 %3\n")
                        .arg(result.usageMessage.isEmpty() ? QStringLiteral("wrong arguments") : result.usageMessage,

@@ -11,7 +11,8 @@
 // What a command hands back: JSON for stdout, or an error record, or a usage fault.
 struct CliResult
 {
-    enum class Kind { Ok, Failed, BadUsage };
+    // FailedWithOutput: a failure whose output still says what was done (exit 1).
+    enum class Kind { Ok, Failed, BadUsage, FailedWithOutput };
     Kind kind = Kind::Ok;
     QJsonValue output;
     Error error;
@@ -19,6 +20,7 @@ struct CliResult
 
     static CliResult ok(QJsonValue value) { return {Kind::Ok, std::move(value), {}, {}}; }
     static CliResult failed(Error e) { return {Kind::Failed, {}, std::move(e), {}}; }
+    static CliResult failedWithOutput(QJsonValue value) { return {Kind::FailedWithOutput, std::move(value), {}, {}}; }
     static CliResult badUsage(QString message = {}) { return {Kind::BadUsage, {}, {}, std::move(message)}; }
 };
 

@@ -1,6 +1,7 @@
 // document create / show / derive / issue / mark / delete / set: sales documents of the
 // active company, through the same operations and the same save as the window.
 #include "CliCalendar.h"
+#include "CliFields.h"
 #include "CliSession.h"
 #include "DocumentJson.h"
 
@@ -59,24 +60,75 @@ QDateTime dateField(const QJsonObject &object, const QString &key)
     return QDateTime(date, QTime(12, 0));
 }
 
-// The line's rate: a rate of the company's list or a fraction (see ZTVatRatesManager).
-ZTVatRateWithDescription rateField(const ZTDocument *document, const QJsonObject &fields, int index)
+ZTVatRateWithDescription rateField(ZTDocument *document, const QJsonObject &fields, int index)
 {
-    const QJsonValue value = fields.value(QStringLiteral("vatRate"));
-    const QString text = value.isDouble() ? QString::number(value.toDouble(), 'g', 15) : value.toString();
-    Error error;
-    ZTVatRatesManager rates = ZTCompanyContext::of(*document->managedObjectContext()).vatRates();
-    const std::optional<ZTVatRateWithDescription> rate = rates.rateForText(text, error);
-    if (!rate)
-        throw InputError{QStringLiteral("Pozycja %1: %2").arg(index).arg(error.message())};
-    return *rate;
+    return cliVatRate(*document->managedObjectContext(), fields.value(QStringLiteral("vatRate")),
+                      QStringLiteral("Pozycja %1: ").arg(index));
+}
+
+// ---- the fields a description may hold; any other is refused before anything changes
+
+const QStringList &descriptionKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("kind"), QStringLiteral("issueDate"), QStringLiteral("sellDate"), QStringLiteral("dueDate"),
+        QStringLiteral("customer"), QStringLiteral("purchaser"), QStringLiteral("docIDSequencer"),
+        QStringLiteral("documentID"), QStringLiteral("useCustomDocumentID"), QStringLiteral("currency"),
+        QStringLiteral("paymentType"), QStringLiteral("remarks"), QStringLiteral("secondLanguage"),
+        QStringLiteral("exchangeRate"), QStringLiteral("exchangeRateTable"), QStringLiteral("exchangeRateDate"),
+        QStringLiteral("splitPayment"), QStringLiteral("vatExemptionBasis"), QStringLiteral("ksefNumber"),
+        QStringLiteral("issueReason"), QStringLiteral("marginInvoiceProcedure"), QStringLiteral("settlementItems"),
+        QStringLiteral("items")};
+    return keys;
+}
+
+QStringList itemKeys(bool corrected)
+{
+    QStringList keys{QStringLiteral("name"),     QStringLiteral("quantity"), QStringLiteral("netPrice"),
+                     QStringLiteral("grossPrice"), QStringLiteral("vatRate"), QStringLiteral("discount"),
+                     QStringLiteral("unitName"), QStringLiteral("pkwiu")};
+    // A corrected line is named by its position; the annex-15 mark stays the original line's.
+    keys << (corrected ? QStringLiteral("position") : QStringLiteral("splitPaymentGoods"));
+    return keys;
+}
+
+// The purchaser's fields that are printed and set, of those its entity has.
+QStringList purchaserKeys(const ManagedObject *purchaser)
+{
+    QStringList keys;
+    for (const QString &key : partyKeys()) {
+        if (purchaser && purchaser->entity().attribute(key))
+            keys << key;
+    }
+    return keys;
+}
+
+void refuseUnknownFields(const QJsonObject &description, const ZTDocument *document)
+{
+    cliRefuseUnknownFields(description, descriptionKeys());
+    const QJsonValue purchaser = description.value(QStringLiteral("purchaser"));
+    if (purchaser.isObject())
+        cliRefuseUnknownFields(purchaser.toObject(), purchaserKeys(document->purchaser()), QString(),
+                               QStringLiteral("pole kontrahenta"));
+    const auto refuseInList = [](const QJsonValue &list, const QStringList &known, const QString &prefix) {
+        int index = 0;
+        for (const QJsonValue &entry : list.toArray()) {
+            ++index;
+            if (entry.isObject())
+                cliRefuseUnknownFields(entry.toObject(), known, prefix.arg(index));
+        }
+    };
+    refuseInList(description.value(QStringLiteral("items")), itemKeys(document->isCorrectiveInvoice()),
+                 QStringLiteral("Pozycja %1: "));
+    refuseInList(description.value(QStringLiteral("settlementItems")),
+                 {QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("purchaseInvoice"),
+                  QStringLiteral("grossValue")},
+                 QStringLiteral("Pozycja rozliczenia %1: "));
 }
 
 void applyParty(ManagedObject *party, const QJsonObject &fields)
 {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (!partyKeys().contains(it.key()) || !party->entity().attribute(it.key()))
-            throw InputError{QStringLiteral("Nieznane pole kontrahenta „%1”.").arg(it.key())};
         if (!it.value().isString() && !it.value().isNull())
             throw InputError{QStringLiteral("Pole kontrahenta „%1” musi być tekstem.").arg(it.key())};
         party->setValue(it.key(), it.value().isNull() ? QVariant() : QVariant(it.value().toString()));
@@ -342,6 +394,7 @@ CliResult create(const QStringList &arguments)
             throw InputError{QStringLiteral("Nieznany rodzaj dokumentu %1.").arg(kind)};
         CliSession session;
         ZTDocument *document = session.actions().newDraft(kind);
+        refuseUnknownFields(description, document);
         applyDescription(document, description, session);
         return savedDocument(session, document);
     });
@@ -358,6 +411,7 @@ CliResult set(const QStringList &arguments)
         const QJsonObject description = readDescription(path);
         CliSession session;
         ZTDocument *document = session.findDocument(args.first(), filter);
+        refuseUnknownFields(description, document);
         if (description.contains(QStringLiteral("kind")))
             document->setValidDocumentKind(description.value(QStringLiteral("kind")).toInt(0));
         applyDescription(document, description, session);

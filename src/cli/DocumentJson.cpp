@@ -57,6 +57,20 @@ QJsonArray summaryJson(const ZTDocumentVatRateSummary &summary)
     return rows;
 }
 
+// A margin invoice owes VAT on its margin alone: its summary is one row of the procedure's rate
+// whose VAT is the settlement's, never the VAT its lines work out of the whole price.
+QJsonArray marginSummaryJson(const ZTDocument *document, const ZTDocument::MarginSettlement &settlement)
+{
+    if (document->positionedItems().isEmpty())
+        return {};
+    const Decimal gross = document->totalGrossValue().value_or(Decimal(0)).rounded(Rounding::money());
+    return {QJsonObject{{QStringLiteral("rate"), settlement.rate.toString()},
+                        {QStringLiteral("description"), textJson(document->marginInvoiceVatRateDescription())},
+                        {QStringLiteral("netValue"), (gross - settlement.marginVat).toString()},
+                        {QStringLiteral("vatValue"), settlement.marginVat.toString()},
+                        {QStringLiteral("grossValue"), gross.toString()}}};
+}
+
 } // namespace
 
 QJsonValue decimalJson(const std::optional<Decimal> &value)
@@ -160,20 +174,37 @@ QJsonObject documentJson(ZTDocument *document)
         {QStringLiteral("ksefNumber"), textJson(document->ksefNumber())},
         {QStringLiteral("ksefFileHash"), textJson(document->ksefFileHash())},
     };
+    std::optional<ZTDocument::MarginSettlement> margin;
+    if (document->isMarginInvoice()) {
+        margin = document->marginSettlement();
+        const QJsonArray rows = marginSummaryJson(document, *margin);
+        object.insert(QStringLiteral("vatSummary"), rows);
+        object.insert(QStringLiteral("totalVatValue"), margin->marginVat.toString());
+        object.insert(QStringLiteral("totalNetValue"),
+                      rows.isEmpty() ? QJsonValue(QStringLiteral("0")) : rows.first()[QStringLiteral("netValue")]);
+    }
     if (document->isInForeignCurrency()) {
         // The VAT of each rate and in total in złoty at the document's rate, as printed.
         QJsonArray rows;
         Decimal total;
         bool complete = true;
-        const ZTDocumentVatRateSummary summary =
-            document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
-        for (const ZTDocumentVatRateSummaryItem &row : summary.items()) {
-            const std::optional<Decimal> inPln = document->amountInPln(row.vatValue());
+        const auto addRow = [&](const QJsonValue &rate, const QJsonValue &description, const Decimal &vat) {
+            const std::optional<Decimal> inPln = document->amountInPln(vat);
             complete = complete && inPln.has_value();
             total += inPln.value_or(Decimal(0));
-            rows.append(QJsonObject{{QStringLiteral("rate"), decimalJson(row.vatRateWithDescription().storedRate())},
-                                    {QStringLiteral("description"), textJson(row.vatRateWithDescription().vatDescription())},
+            rows.append(QJsonObject{{QStringLiteral("rate"), rate},
+                                    {QStringLiteral("description"), description},
                                     {QStringLiteral("vatValuePln"), inPln ? QJsonValue(inPln->toString(2)) : QJsonValue()}});
+        };
+        const ZTDocumentVatRateSummary summary =
+            document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
+        if (margin) {
+            for (const QJsonValue &row : marginSummaryJson(document, *margin))
+                addRow(row[QStringLiteral("rate")], row[QStringLiteral("description")], margin->marginVat);
+        } else {
+            for (const ZTDocumentVatRateSummaryItem &row : summary.items())
+                addRow(decimalJson(row.vatRateWithDescription().storedRate()),
+                       textJson(row.vatRateWithDescription().vatDescription()), row.vatValue());
         }
         object.insert(QStringLiteral("vatInPln"), rows);
         object.insert(QStringLiteral("totalVatValuePln"), complete ? QJsonValue(total.toString(2)) : QJsonValue());
@@ -186,7 +217,7 @@ QJsonObject documentJson(ZTDocument *document)
                                          {QStringLiteral("description"), textJson(item->itemDescription())},
                                          {QStringLiteral("purchaseInvoice"), textJson(item->purchaseInvoice())},
                                          {QStringLiteral("grossValue"), decimalJson(item->grossValue())}});
-        const ZTDocument::MarginSettlement settlement = document->marginSettlement();
+        const ZTDocument::MarginSettlement &settlement = *margin;
         object.insert(QStringLiteral("marginInvoiceProcedure"), textJson(document->marginInvoiceProcedure()));
         object.insert(QStringLiteral("settlementItems"), purchases);
         object.insert(QStringLiteral("marginSettlement"),

@@ -1,5 +1,6 @@
 // document ksef / export ksef: issued invoices of the active company as FA(3) structured
 // invoices for the national e-invoicing system, with their verification links.
+#include "CliBatch.h"
 #include "CliSession.h"
 
 #include "model/ZTDocument.h"
@@ -18,11 +19,19 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+// The refusal when the file cannot be written, else empty.
+QString writtenFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw CliInputError{QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path))};
+        return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
+    return {};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    if (const QString refusal = writtenFile(path, bytes); !refusal.isEmpty())
+        throw CliInputError{refusal};
 }
 
 QJsonObject writtenJson(const ZTDocument &document, const QString &path, const ZTKsefInvoiceWriter::Written &written)
@@ -118,34 +127,30 @@ CliResult exportKsef(const QStringList &args)
 
         // Every document is checked and stamped first, and saved once; the files follow.
         QList<QPair<ZTDocument *, ZTKsefInvoiceWriter::Written>> ready;
-        QStringList refused;
+        CliBatchReport report;
         for (ZTDocument *document : std::as_const(documents)) {
             ZTKsefInvoiceWriter::Written written;
             Error error;
             if (ZTKsefInvoiceWriter::writeDocument(*document, written, error))
                 ready.append({document, written});
             else
-                refused << QStringLiteral("%1: %2").arg(document->filename(), error.messages().join(QStringLiteral(" ")));
+                report.failed(*document, error.messages().join(QStringLiteral(" ")));
         }
         Error error;
         if (!session.save(error))
             return CliResult::failed(error);
-        QJsonArray out;
         qsizetype done = 0;
         for (const auto &[document, written] : std::as_const(ready)) {
             const QString path = FreeFileName::freePath(folder.absoluteFilePath(document->filename() + QStringLiteral(".xml")));
-            writeFile(path, written.xml);
-            std::fprintf(stderr, "%lld z %lld %s\n", static_cast<long long>(++done), static_cast<long long>(ready.size()),
-                         QDir::toNativeSeparators(path).toUtf8().constData());
-            out.append(writtenJson(*document, path, written));
+            const QString refusal = writtenFile(path, written.xml);
+            std::fprintf(stderr, "%lld z %lld %s%s\n", static_cast<long long>(++done), static_cast<long long>(ready.size()),
+                         QDir::toNativeSeparators(path).toUtf8().constData(), refusal.isEmpty() ? "" : " (nie zapisano)");
+            if (refusal.isEmpty())
+                report.written(writtenJson(*document, path, written));
+            else
+                report.failed(*document, refusal);
         }
-        if (!refused.isEmpty()) {
-            Error combined;
-            for (const QString &message : std::as_const(refused))
-                combined = Error::combined(combined, cliInputError(message));
-            return CliResult::failed(combined);
-        }
-        return CliResult::ok(out);
+        return report.result(documents.size());
     });
 }
 
@@ -156,7 +161,7 @@ const CliCommandRegistration registration{
      documentKsef},
     {{QStringLiteral("export"), QStringLiteral("ksef")}, QStringLiteral("--folder DIR (REF... | --year Y [--month M])"),
      QStringLiteral("writes each invoice as \"<kind> nr <number>.xml\" (FA(3)) in DIR; a period takes its issued "
-                    "invoices"),
+                    "invoices; prints the files written and the documents that failed, with their reasons"),
      exportKsef},
 };
 

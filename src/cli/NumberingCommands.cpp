@@ -1,4 +1,5 @@
 // numbering list / add / set-next: the numbering sequencers of the active company.
+#include "CliFields.h"
 #include "CliSession.h"
 
 #include "model/ZTDocument.h"
@@ -73,6 +74,8 @@ CliResult add(const QStringList &arguments)
         return CliResult::badUsage();
     return cliGuarded([&] {
         const QJsonObject fields = readJsonObject(path, QStringLiteral("Opis numeracji"));
+        cliRefuseUnknownFields(fields, {QStringLiteral("name"), QStringLiteral("format"), QStringLiteral("documentKind"),
+                                        QStringLiteral("monthlyReset")});
         const QJsonValue kindValue = fields.value(QStringLiteral("documentKind"));
         const int kind = kindValue.isDouble() ? kindValue.toInt() : 0;
         if (!ZTDocument::isValidKind(kind))

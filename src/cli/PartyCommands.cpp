@@ -1,5 +1,6 @@
 // seller / customer / product add, list, set and customer import-vcard: the registers of the
 // active company (seller templates, customers, products), saved as the window saves them.
+#include "CliFields.h"
 #include "CliParties.h"
 #include "CliSession.h"
 
@@ -150,13 +151,31 @@ QVariant attributeValue(const AttributeDescription &attribute, const QJsonValue 
 void applyPartyFields(ManagedObject *object, const QJsonObject &fields)
 {
     // Everything is checked before anything changes.
+    QJsonObject rest = fields;
+    // A product's rate is named as a document line's is, and brings its label along, so that the
+    // catalogue holds no rate a line would refuse.
+    auto *product = dynamic_cast<ZTProduct *>(object);
+    std::optional<ZTVatRateWithDescription> rate;
+    if (product && fields.contains(QStringLiteral("vatRate")) && !fields.value(QStringLiteral("vatRate")).isNull()) {
+        rate = cliVatRate(*object->managedObjectContext(), fields.value(QStringLiteral("vatRate")));
+        rest.remove(QStringLiteral("vatRate"));
+    }
     QList<std::pair<QString, QVariant>> values;
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
+    for (auto it = rest.begin(); it != rest.end(); ++it) {
         const AttributeDescription *attribute = object->entity().attribute(it.key());
-        if (!attribute || !isSettable(it.key()))
-            throw InputError{QStringLiteral("Nieznane pole „%1”.").arg(it.key())};
+        if (!attribute || !isSettable(it.key())) {
+            QStringList known;
+            for (const AttributeDescription &a : object->entity().attributes()) {
+                if (isSettable(a.name))
+                    known << a.name;
+            }
+            throw InputError{cliUnknownFieldMessage(it.key(), known)};
+        }
         values.append({attribute->name, attributeValue(*attribute, it.value())});
     }
+    // A label given beside the rate replaces the rate's own.
+    if (rate)
+        product->setVatRateWithDescription(*rate);
     for (const auto &[key, value] : values)
         object->setValue(key, value);
 }

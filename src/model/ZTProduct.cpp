@@ -160,3 +160,9 @@ QList<ZTProduct *> ZTProduct::grossBasedCalculationProducts(ManagedObjectContext
 {
     return managerFor(context).findAllWithGrossBasedValues();
 }
+
+void ZTProduct::setVatRateWithDescription(const ZTVatRateWithDescription &rate)
+{
+    setVatRate(rate.rateIsHidden() ? ZTVatRateWithDescription::hiddenRateValue() : rate.rate());
+    setVatDescription(rate.vatDescription());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZTManagedObject.h"
+#include "ZTVatRateWithDescription.h"
 
 class ManagedObjectContext;
 
@@ -64,6 +65,9 @@ public:
     {
         setStringAttribute(QStringLiteral("vatDescription"), text);
     }
+    // The rate and its label as a line carries them (a rate without a percentage stored as −1),
+    // so that a line taking the product over gets the very same rate.
+    void setVatRateWithDescription(const ZTVatRateWithDescription &rate);
     // The stored unit prices. netPrice() and grossPrice() read the default currency's slot.
     std::optional<Decimal> storedNetPrice() const { return decimalAttribute(QStringLiteral("netPrice")); }
     void setNetPrice(const std::optional<Decimal> &number)

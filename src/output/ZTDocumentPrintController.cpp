@@ -151,7 +151,7 @@ PdfDocument ZTDocumentPrintController::contentForDocument(ZTDocument *document, 
 }
 
 bool ZTDocumentPrintController::writeDocument(ZTDocument *document, const QString &path, int version,
-                                              bool includeSettlements)
+                                              bool includeSettlements, QString *reason)
 {
     QByteArray data;
     if (version != kVersionOriginalAndCopy && !(includeSettlements && document->isMarginInvoice())) {
@@ -165,11 +165,15 @@ bool ZTDocumentPrintController::writeDocument(ZTDocument *document, const QStrin
     if (data.isEmpty()) {
         // Nothing could be rendered: better no file than an empty one under the document's name.
         ZTLOG(QStringLiteral("PDF not written to %1: the document has no pages").arg(path));
+        if (reason)
+            *reason = QStringLiteral("Dokumentu nie udało się złożyć w strony.");
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         ZTLOG(QStringLiteral("PDF not written to %1: %2").arg(path, file.errorString()));
+        if (reason)
+            *reason = QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
         return false;
     }
     return true;

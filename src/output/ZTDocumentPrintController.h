@@ -66,8 +66,10 @@ public:
     // is taken, at the first free base-n name), as deferred work. Returns the path written to.
     QString printDocumentToFile(ZTDocument *document, const QString &path, int version, bool includeSettlements,
                                 bool overwriteExisting = true);
-    // The same, at once; false when the file could not be written.
-    bool writeDocument(ZTDocument *document, const QString &path, int version, bool includeSettlements);
+    // The same, at once; false when the file could not be written, with the reason (Polish) in
+    // `reason` when given.
+    bool writeDocument(ZTDocument *document, const QString &path, int version, bool includeSettlements,
+                       QString *reason = nullptr);
     // The PDF of one version, with the settlement sheet after it when asked for and the document
     // is a margin invoice; version 4 is an original followed by a copy.
     PdfDocument contentForDocument(ZTDocument *document, int version, bool includeSettlements);

@@ -66,7 +66,8 @@ TEST_F(CliExport, MonthOfDocumentsGoesToTheFolderUnderFreeNamesWithProgress)
     const CliRun run = cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"), outDir(),
                             QStringLiteral("--year"), QStringLiteral("2024"), QStringLiteral("--month"), QStringLiteral("5")});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    const QJsonArray written = run.json.toArray();
+    const QJsonArray written = run.object()[QStringLiteral("files")].toArray();
+    EXPECT_EQ(run.object()[QStringLiteral("failed")].toArray(), QJsonArray());
     ASSERT_EQ(written.size(), 2) << run.out.toStdString();
     QStringList numbers;
     for (const QJsonValue &entry : written) {
@@ -97,7 +98,7 @@ TEST_F(CliExport, BothVersionsWriteTheOriginalsPagesThenTheCopys)
         const CliRun run = cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"),
                                 dir.filePath(version), number, QStringLiteral("--version"), version});
         EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-        const QString path = run.json.toArray().at(0)[QStringLiteral("path")].toString();
+        const QString path = run.object()[QStringLiteral("files")][0][QStringLiteral("path")].toString();
         EXPECT_EQ(qpdfCheck(path), 0);
         return pdfText(path).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
     };
@@ -105,6 +106,37 @@ TEST_F(CliExport, BothVersionsWriteTheOriginalsPagesThenTheCopys)
     const QStringList copy = pagesOf(QStringLiteral("copy"));
     ASSERT_FALSE(original.isEmpty());
     EXPECT_EQ(pagesOf(QStringLiteral("both")), original + copy);
+}
+
+TEST_F(CliExport, ADocumentThatCannotBeWrittenIsReportedBesideTheFilesThatWere)
+{
+    const QString number = issuedInvoice(QStringLiteral("2024-05-10"));
+    // A number too long to be a file name: its file cannot be made, whoever runs the export.
+    const QString longNumber = QStringLiteral("FV/") + QString(300, QLatin1Char('7'));
+    const CliRun draft = cli({QStringLiteral("document"), QStringLiteral("create"), QStringLiteral("--json"),
+                              writeJson(QStringLiteral(R"({"documentID": "%1", "purchaser": {"name": "ACME"},
+                                  "items": [{"name": "Usługa", "netPrice": "10", "vatRate": "23%"}]})")
+                                            .arg(longNumber)
+                                            .toUtf8())});
+    ASSERT_EQ(draft.exitCode, 0) << draft.out.toStdString();
+    const QString draftRef = draft.object()[QStringLiteral("ref")].toString();
+
+    const CliRun run = cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"), outDir(),
+                            draftRef, number});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.err.toStdString();
+    const QJsonArray files = run.object()[QStringLiteral("files")].toArray();
+    ASSERT_EQ(files.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(files[0][QStringLiteral("documentID")].toString(), number);
+    EXPECT_EQ(qpdfCheck(files[0][QStringLiteral("path")].toString()), 0);
+    const QJsonArray failed = run.object()[QStringLiteral("failed")].toArray();
+    ASSERT_EQ(failed.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(failed[0][QStringLiteral("document")].toString(), longNumber);
+    EXPECT_EQ(failed[0][QStringLiteral("ref")].toString(), draftRef);
+    EXPECT_TRUE(failed[0][QStringLiteral("reason")].toString().startsWith(QStringLiteral("Nie można zapisać pliku")))
+        << run.out.toStdString();
+    EXPECT_EQ(run.firstMessage(), QStringLiteral("Nie zapisano 1 z 2 dokumentów."));
+    EXPECT_EQ(QDir(outDir()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(err(run).contains(QStringLiteral("1 z 2 "))) << err(run).toStdString();
 }
 
 TEST_F(CliExport, WrongArgumentsAreUsageFaults)

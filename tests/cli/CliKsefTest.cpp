@@ -424,7 +424,8 @@ TEST_F(CliKsef, ExportOfAMonthWritesItsInvoicesAndLeavesOutProFormasAndDrafts)
     const CliRun run = cli({QStringLiteral("export"), QStringLiteral("ksef"), QStringLiteral("--folder"), folder,
                             QStringLiteral("--year"), QStringLiteral("2026"), QStringLiteral("--month"), QStringLiteral("3")});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    const QJsonArray written = run.json.toArray();
+    const QJsonArray written = run.object()[QStringLiteral("files")].toArray();
+    EXPECT_EQ(run.object()[QStringLiteral("failed")].toArray(), QJsonArray());
     ASSERT_EQ(written.size(), 2);
     QStringList numbers;
     for (const QJsonValue &entry : written) {
@@ -437,6 +438,28 @@ TEST_F(CliKsef, ExportOfAMonthWritesItsInvoicesAndLeavesOutProFormasAndDrafts)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
     // Named documents that are no invoices are refused by name.
     EXPECT_EQ(cli({QStringLiteral("export"), QStringLiteral("ksef"), QStringLiteral("--folder"), folder}).exitCode, 2);
+}
+
+TEST_F(CliKsef, ADocumentThatCannotBeWrittenIsReportedBesideTheFilesThatWere)
+{
+    const QByteArray lines = R"(, "items": [{"name": "Usługa", "netPrice": "100", "vatRate": "23%"}]})";
+    const QString invoice = issued(created(R"({"kind": 1, "issueDate": "2026-03-02", "sellDate": "2026-03-02", )" + kBuyer + lines));
+    const QString proForma = issued(created(R"({"kind": 2, "issueDate": "2026-03-03", "sellDate": "2026-03-03", )" + kBuyer + lines));
+    const QString folder = dir.filePath(QStringLiteral("ksef"));
+    const CliRun run = cli({QStringLiteral("export"), QStringLiteral("ksef"), QStringLiteral("--folder"), folder, proForma, invoice});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    const QJsonArray files = run.object()[QStringLiteral("files")].toArray();
+    ASSERT_EQ(files.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(files[0][QStringLiteral("documentID")], shown(invoice)[QStringLiteral("documentID")]);
+    EXPECT_EQ(KsefFiles::schemaErrors(files[0][QStringLiteral("path")].toString()), QString());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+    const QJsonArray failed = run.object()[QStringLiteral("failed")].toArray();
+    ASSERT_EQ(failed.size(), 1) << run.out.toStdString();
+    EXPECT_EQ(failed[0][QStringLiteral("document")], shown(proForma)[QStringLiteral("documentID")]);
+    EXPECT_EQ(failed[0][QStringLiteral("ref")].toString(), proForma);
+    EXPECT_TRUE(failed[0][QStringLiteral("reason")].toString().contains(QStringLiteral("nie jest fakturą")))
+        << run.out.toStdString();
+    EXPECT_EQ(run.firstMessage(), QStringLiteral("Nie zapisano 1 z 2 dokumentów."));
 }
 
 // The first official sample (a VAT invoice of "ABC AGD sp. z o. o." for a fridge and its
@@ -551,7 +574,7 @@ TEST_F(CliKsef, ThePrintedCodeIsTheLinkOfTheWrittenFileWithTheKsefNumberUnderIt)
         const QString folder = QDir(pdfFolder).filePath(name);
         const CliRun run = cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"), folder, ref});
         EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-        return run.json[0][QStringLiteral("path")].toString();
+        return run.object()[QStringLiteral("files")][0][QStringLiteral("path")].toString();
     };
     // No e-invoice written yet: no code.
     const QString before = exportedPdf(QStringLiteral("before"));
@@ -609,7 +632,7 @@ TEST_F(CliKsef, AForeignCurrencyPrintStatesTheVatInZlotySplitPaymentAndTheExempt
     const CliRun exported = cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"),
                                  dir.filePath(QStringLiteral("pdf")), ref});
     ASSERT_EQ(exported.exitCode, 0) << exported.out.toStdString();
-    const QString text = PdfFiles::text(exported.json[0][QStringLiteral("path")].toString()).simplified();
+    const QString text = PdfFiles::text(exported.object()[QStringLiteral("files")][0][QStringLiteral("path")].toString()).simplified();
     for (const QString &expected :
          {QStringLiteral("PODATEK VAT W ZŁOTYCH"), QStringLiteral("3 883,04"),
           QStringLiteral("Kurs EUR: 4,2207 PLN, tabela kursów średnich NBP nr 031/A/NBP/2026 z dnia 2026-02-12"),

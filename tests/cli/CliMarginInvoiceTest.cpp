@@ -108,3 +108,43 @@ TEST_F(CliMarginInvoice, WithoutAProcedureItSaysWhatIsMissing)
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.firstMessage().contains(QStringLiteral("Nieznana procedura marży"))) << unknown.out.toStdString();
 }
+
+// The VAT a margin invoice states is the VAT in its margin, as the settlement works it out, not
+// the VAT its lines would carry on the whole price; net and VAT still add up to the gross.
+TEST_F(CliMarginInvoice, ShownVatIsTheVatInTheMargin)
+{
+    const struct
+    {
+        const char *label;
+        QByteArray procedure, sales, purchases;
+        QString rate, vat, net;
+    } cases[] = {
+        {"second-hand goods", "", R"([{"name": "Rower", "grossPrice": "1800"}, {"name": "Kask", "grossPrice": "200"}])",
+         R"([{"grossValue": "1000"}, {"grossValue": "150"}])", QStringLiteral("0.23"), QStringLiteral("158.94"),
+         QStringLiteral("1841.06")},
+        {"travel agency", R"("marginInvoiceProcedure": "biuropodrozy", )", R"([{"name": "Wycieczka", "grossPrice": "2000"}])",
+         R"([{"grossValue": "1150"}])", QStringLiteral("0.08"), QStringLiteral("62.96"), QStringLiteral("1937.04")},
+        {"sold below its purchase", "", R"([{"name": "Rower", "grossPrice": "900"}])", R"([{"grossValue": "1000"}])",
+         QStringLiteral("0.23"), QStringLiteral("0"), QStringLiteral("900")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const CliRun created = document({QStringLiteral("create"), QStringLiteral("--json"), writeJson(
+            R"({"kind": 64, )" + c.procedure + R"("items": )" + c.sales + R"(, "settlementItems": )" + c.purchases + "}")});
+        ASSERT_EQ(created.exitCode, 0) << created.out.toStdString();
+        const CliRun shown = document({QStringLiteral("show"), str(created.object()[QStringLiteral("ref")])});
+        ASSERT_EQ(shown.exitCode, 0) << shown.out.toStdString();
+        const QJsonObject doc = shown.object();
+        const QString gross = str(doc[QStringLiteral("totalGrossValue")]);
+        EXPECT_EQ(str(doc[QStringLiteral("marginSettlement")][QStringLiteral("marginVat")]), c.vat);
+        EXPECT_EQ(str(doc[QStringLiteral("totalVatValue")]), c.vat);
+        EXPECT_EQ(str(doc[QStringLiteral("totalNetValue")]), c.net);
+        const QJsonArray summary = doc[QStringLiteral("vatSummary")].toArray();
+        ASSERT_EQ(summary.size(), 1) << shown.out.toStdString();
+        EXPECT_EQ(str(summary[0][QStringLiteral("rate")]), c.rate);
+        EXPECT_EQ(str(summary[0][QStringLiteral("vatValue")]), c.vat);
+        EXPECT_EQ(str(summary[0][QStringLiteral("netValue")]), c.net);
+        EXPECT_EQ(str(summary[0][QStringLiteral("grossValue")]), gross);
+        EXPECT_EQ(created.object(), doc);
+    }
+}

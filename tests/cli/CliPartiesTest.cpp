@@ -249,3 +249,56 @@ TEST_F(CliParties, IssuingADocumentUpdatesTheCustomerAndTheCatalogue)
     EXPECT_EQ(str(products[0][QStringLiteral("netPrice1")]), "100");
     EXPECT_EQ(str(products[0][QStringLiteral("grossPrice1")]), "123");
 }
+
+// A product takes exactly the rates a document line takes, and a line made from the product
+// carries the same rate and label as a line given that rate directly.
+TEST_F(CliParties, ProductsTakeTheRatesDocumentLinesTake)
+{
+    const struct
+    {
+        QByteArray rate; // as JSON
+        const char *stored; // null: refused
+        const char *label;
+    } cases[] = {
+        {R"("23%")", "0.23", ""}, {R"("zw")", "-1", "zw"},   {R"("NP")", "-1", "np"},   {R"("oo")", "-1", "oo"},
+        {R"("0,08")", "0.08", ""}, {"0.05", "0.05", ""},       {R"("-1")", "-1", ""},
+        {R"("17%")", nullptr, ""}, {R"("23")", nullptr, ""}, {R"("zwolniony")", nullptr, ""},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rate.toStdString());
+        const QByteArray name = "Towar " + QByteArray::number(++number);
+        const CliRun added = add(kProduct, R"({"name": ")" + name + R"(", "vatRate": )" + c.rate + "}");
+        if (!c.stored) {
+            EXPECT_EQ(added.exitCode, 1) << added.out.toStdString();
+            EXPECT_TRUE(added.firstMessage().startsWith(QStringLiteral("Nieznana stawka VAT"))) << added.out.toStdString();
+            continue;
+        }
+        ASSERT_EQ(added.exitCode, 0) << added.out.toStdString();
+        EXPECT_EQ(str(added.object()[QStringLiteral("vatRate")]), c.stored);
+        EXPECT_EQ(str(added.object()[QStringLiteral("vatDescription")]), c.label);
+
+        const CliRun created = cli({QStringLiteral("document"), QStringLiteral("create"), QStringLiteral("--json"),
+                                    writeJson(R"({"items": [{"name": ")" + name + R"(", "netPrice": "10"},
+                                                            {"name": "Wprost", "netPrice": "10", "vatRate": )" +
+                                              c.rate + "}]}")});
+        ASSERT_EQ(created.exitCode, 0) << created.out.toStdString();
+        const QJsonArray lines = created.object()[QStringLiteral("items")].toArray();
+        ASSERT_EQ(lines.size(), 2);
+        for (const char *key : {"vatRate", "vatDescription", "vatValue"})
+            EXPECT_EQ(lines[0][QString::fromLatin1(key)], lines[1][QString::fromLatin1(key)]) << key;
+    }
+    // A refused rate left nothing behind; a label given beside the rate is kept.
+    EXPECT_EQ(run(kProduct, QStringLiteral("list")).json.toArray().size(), 7);
+    const CliRun labelled = add(kProduct, R"({"name": "Eksport", "vatRate": "0%", "vatDescription": "0% WDT"})");
+    ASSERT_EQ(labelled.exitCode, 0) << labelled.out.toStdString();
+    EXPECT_EQ(str(labelled.object()[QStringLiteral("vatRate")]), "0");
+    EXPECT_EQ(str(labelled.object()[QStringLiteral("vatDescription")]), "0% WDT");
+    const QString ref = labelled.object()[QStringLiteral("ref")].toString();
+    const CliRun changed = set(kProduct, ref, R"({"vatRate": "8%"})");
+    ASSERT_EQ(changed.exitCode, 0) << changed.out.toStdString();
+    EXPECT_EQ(str(changed.object()[QStringLiteral("vatRate")]), "0.08");
+    const CliRun refused = set(kProduct, ref, R"({"vatRate": "7%"})");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(str(run(kProduct, QStringLiteral("list")).json.toArray().at(0)[QStringLiteral("vatRate")]), "0.08");
+}

@@ -108,7 +108,7 @@ TEST_F(CliRendering, ARenderingCommandEndsWithItsOutputWrittenAndTheStoreClosed)
     const QString folder = dir.filePath(QStringLiteral("folder"));
     const CliRun many = cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"), folder, ref});
     ASSERT_EQ(many.exitCode, 0) << many.err.toStdString();
-    const QJsonArray written = many.json.toArray();
+    const QJsonArray written = many.object()[QStringLiteral("files")].toArray();
     ASSERT_EQ(written.size(), 1) << many.out.toStdString();
     EXPECT_EQ(qpdfCheck(written.at(0)[QStringLiteral("path")].toString()), 0);
     EXPECT_EQ(journals(), QStringList());

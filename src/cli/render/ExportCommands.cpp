@@ -1,5 +1,6 @@
 // export pdf: documents of the active company saved as PDF files in a folder, one file per
 // document named as the window names them, never replacing a file that is there.
+#include "CliBatch.h"
 #include "CliSession.h"
 
 #include "model/ZTDocument.h"
@@ -123,18 +124,18 @@ CliResult exportPdf(const QStringList &args)
         laidOut.settlementsPdf = [&](ZTDocument *) { return pieces[size_t(nextToWrite)].settlements; };
         ZTDocumentPrintController printer(laidOut);
 
-        QJsonArray written;
-        int failures = 0;
+        CliBatchReport report;
         const auto writeReady = [&] {
             while (nextToWrite < nextToLayOut && pieces[size_t(nextToWrite)].missing == 0) {
                 ZTDocument *document = documents.at(nextToWrite);
                 const QString path =
                     FreeFileName::freePath(folder.absoluteFilePath(document->filename() + QStringLiteral(".pdf")));
                 bool ok = false;
+                QString reason;
                 {
                     ZTRenderTimings::Scope timing(ZTRenderTimings::Stage::Writing);
                     ok = printer.writeDocument(document, path, options.version,
-                                               options.settlements && document->isMarginInvoice());
+                                               options.settlements && document->isMarginInvoice(), &reason);
                 }
                 pieces[size_t(nextToWrite)] = Pieces{};
                 ++nextToWrite;
@@ -142,10 +143,10 @@ CliResult exportPdf(const QStringList &args)
                              static_cast<long long>(count), QDir::toNativeSeparators(path).toUtf8().constData(),
                              ok ? "" : " (nie zapisano)");
                 if (!ok) {
-                    ++failures;
+                    report.failed(*document, reason);
                     continue;
                 }
-                written.append(QJsonObject{{QStringLiteral("documentID"), document->documentID()},
+                report.written(QJsonObject{{QStringLiteral("documentID"), document->documentID()},
                                            {QStringLiteral("path"), path}});
             }
         };
@@ -196,10 +197,7 @@ CliResult exportPdf(const QStringList &args)
             return true;
         });
         queue.run();
-        if (failures > 0)
-            return CliResult::failed(cliInputError(
-                QStringLiteral("Nie zapisano %1 z %2 dokumentów.").arg(failures).arg(count)));
-        return CliResult::ok(written);
+        return report.result(count);
     });
 }
 
@@ -207,7 +205,8 @@ const CliCommandRegistration registration{
     {{QStringLiteral("export"), QStringLiteral("pdf")},
      QStringLiteral("--folder DIR (REF... | --year Y [--month M]) [--version original|copy|both] [--settlements]"),
      QStringLiteral("saves each document as \"<kind> nr <number>.pdf\" in DIR (taken names get -1, -2, ...), "
-                    "with a progress line per document on stderr; --settlements adds margin invoices' sheets"),
+                    "with a progress line per document on stderr; --settlements adds margin invoices' sheets; prints the files "
+                    "written and the documents that failed, with their reasons"),
      exportPdf},
 };
 
