@@ -222,3 +222,43 @@ TEST_F(CliRendering, CorrectionPrintsItsReason)
 }
 
 } // namespace
+
+// A 100-character unit, a 500-character name and a 40-line address wrap inside their cells: every
+// column keeps its heading and every amount is printed whole.
+TEST_F(CliRendering, LongTextsWrapInsideTheirCellsAndNoAmountIsCut)
+{
+    QStringList address;
+    for (int i = 1; i <= 40; ++i)
+        address << QStringLiteral("Linia adresu %1, ul. Bardzo Długa").arg(i);
+    QString name = QStringLiteral("Usługa");
+    while (name.size() < 500)
+        name += QStringLiteral(" konsultacyjna");
+    name.truncate(500);
+    const QString unit = QStringLiteral("jednostka") + QString(91, QLatin1Char('x'));
+    const QJsonObject description{
+        {QStringLiteral("kind"), 1},
+        {QStringLiteral("paymentType"), QStringLiteral("Przelew")},
+        {QStringLiteral("purchaser"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Nabywca sp. z o.o.")},
+                                                  {QStringLiteral("nip"), QStringLiteral("5260250274")},
+                                                  {QStringLiteral("address"), address.join(QLatin1Char('\n'))}}},
+        {QStringLiteral("items"),
+         QJsonArray{QJsonObject{{QStringLiteral("name"), name},
+                                {QStringLiteral("unitName"), unit},
+                                {QStringLiteral("netPrice"), QStringLiteral("500")},
+                                {QStringLiteral("vatRate"), QStringLiteral("23%")}}}}};
+    const QString json = dir.filePath(QStringLiteral("long.json"));
+    QFile file(json);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(description).toJson());
+    file.close();
+    const CliRun created = cli({QStringLiteral("document"), QStringLiteral("create"), QStringLiteral("--json"), json});
+    ASSERT_EQ(created.exitCode, 0) << created.out.toStdString();
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    const CliRun printed = cli({QStringLiteral("document"), QStringLiteral("pdf"), created.object()[QStringLiteral("ref")].toString(),
+                                QStringLiteral("--version"), QStringLiteral("original"), QStringLiteral("-o"), pdf});
+    ASSERT_EQ(printed.exitCode, 0) << printed.out.toStdString();
+    const QString text = PdfFiles::layoutText(pdf);
+    for (const char *shown : {"615,00", "115,00", "500,00", "Wartość", "brutto", "Kwota", "Stawka", "J.m.", "Ilość",
+                              "Linia adresu 40, ul. Bardzo Długa"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+}

@@ -8,14 +8,20 @@
 // qpdf's structural check. Shared by the suites that write PDFs.
 namespace PdfFiles {
 
-// The whole text, pages separated by form feeds, as pdftotext gives it.
-inline QString text(const QString &path)
+// The whole text, pages separated by form feeds, as pdftotext gives it; with layout, in the
+// columns of the page.
+inline QString text(const QString &path, bool layout = false)
 {
+    QStringList arguments{QStringLiteral("-q"), path, QStringLiteral("-")};
+    if (layout)
+        arguments.prepend(QStringLiteral("-layout"));
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-q"), path, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"), arguments);
     process.waitForFinished(30000);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+inline QString layoutText(const QString &path) { return text(path, true); }
 
 // The text of each page, trimmed.
 inline QStringList pages(const QString &path)
