@@ -511,7 +511,9 @@ private:
         for (const WrittenLine &line : writtenLines(m_document)) {
             const ZTDocumentItem &item = *line.item;
             const ZTStatedAmounts stated = item.statedAmounts();
-            const bool gross = margin || item.grossBasedValues();
+            // The lines are stated in the direction of the document's rows (a gross-based row takes
+            // every line of it at its gross value), so that they add up to the sums written.
+            const bool gross = margin || m_document.grossBasedSummary();
             start(QStringLiteral("FaWiersz"));
             text(QStringLiteral("NrWierszaFa"), QString::number(++number));
             text(QStringLiteral("P_7"), oneLine(item.name()));

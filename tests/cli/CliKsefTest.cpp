@@ -131,6 +131,37 @@ void expectSumsAgree(const KsefFiles::Leaves &file, const QJsonObject &doc)
     for (const Decimal &value : net)
         fieldsTotal += value;
     EXPECT_EQ(netSum, fieldsTotal); // no rate in a field of its own beyond those of the summary
+
+    // The lines add up to the sums, as a reader adds them: net-based Σ P_11 = Σ P_13_x;
+    // gross-based Σ P_11A = Σ (P_13_x + P_14_x), a margin invoice's Σ P_11A = P_13_11; on a
+    // correction the lines after less the lines before. A final invoice's lines are the whole
+    // order, of which its advances are deducted in the sums only.
+    const QString kindOfFile = KsefFiles::value(file, QStringLiteral("Fa/RodzajFaktury"));
+    if (kindOfFile != QStringLiteral("ROZ") && kindOfFile != QStringLiteral("KOR_ROZ") && kindOfFile != QStringLiteral("ZAL") &&
+        kindOfFile != QStringLiteral("KOR_ZAL")) {
+        QHash<QString, QHash<QString, QString>> lines; // FaWiersz path → field → value
+        for (const auto &[path, text] : file) {
+            if (path.startsWith(QStringLiteral("Fa/FaWiersz")))
+                lines[path.section(QLatin1Char('/'), 0, 1)][path.section(QLatin1Char('/'), 2)] = text;
+        }
+        Decimal linesNet, linesGross;
+        bool anyGross = false;
+        for (const auto &line : std::as_const(lines)) {
+            const int sign = line.contains(QStringLiteral("StanPrzed")) ? -1 : 1;
+            anyGross = anyGross || line.contains(QStringLiteral("P_11A"));
+            linesNet += Decimal(sign) * dec(line.value(QStringLiteral("P_11")));
+            linesGross += Decimal(sign) * dec(line.value(QStringLiteral("P_11A")));
+        }
+        Decimal vatSum;
+        for (const auto &[path, text] : file) {
+            if (path.startsWith(QStringLiteral("Fa/P_14_")) && !path.endsWith(QLatin1Char('W')))
+                vatSum += dec(text);
+        }
+        if (anyGross)
+            EXPECT_EQ(linesGross, netSum + vatSum);
+        else
+            EXPECT_EQ(linesNet, netSum);
+    }
     const QString total = corrective ? doc[QStringLiteral("grossCorrectiveDifference")].toString()
                                      : doc[QStringLiteral("totalGrossValue")].toString();
     EXPECT_EQ(dec(KsefFiles::value(file, QStringLiteral("Fa/P_15"))), dec(total));
@@ -182,7 +213,9 @@ TEST_F(CliKsef, EveryKindOfInvoiceGivesAValidFileStatingTheDocumentsSums)
           {QStringLiteral("Fa/P_1M"), QStringLiteral("Kraków")},
           {QStringLiteral("Fa/P_6"), QStringLiteral("2026-02-13")},
           {QStringLiteral("Fa/FaWiersz/P_8A"), QStringLiteral("godz.")},
-          {QStringLiteral("Fa/FaWiersz/P_9A"), QStringLiteral("100")},
+          // One gross-based line makes the rows gross-based: every line is stated at its gross.
+          {QStringLiteral("Fa/FaWiersz/P_9B"), QStringLiteral("123")},
+          {QStringLiteral("Fa/FaWiersz/P_11A"), QStringLiteral("246.00")},
           {QStringLiteral("Fa/FaWiersz[2]/P_9B"), QStringLiteral("10.5")},
           {QStringLiteral("Fa/FaWiersz[2]/P_10"), QStringLiteral("1.05")},
           {QStringLiteral("Fa/FaWiersz[2]/P_11A"), QStringLiteral("9.45")},
