@@ -315,9 +315,22 @@ ZTStatedAmounts ZTDocumentItem::statedAmounts() const
         if (corrected && original)
             return corrected->statedAmounts().minus(original->statedAmounts());
     }
-    const Decimal rate = vatRate().value_or(Decimal(0));
-    return grossBasedValues() ? ZTStatedAmounts::fromGross(grossValue().value_or(Decimal(0)), rate)
-                              : ZTStatedAmounts::fromNet(netValue().value_or(Decimal(0)), rate);
+    return ownStatedAmounts(vatRate().value_or(Decimal(0)));
+}
+
+ZTStatedAmounts ZTDocumentItem::statedAmountsAt(const Decimal &rate) const
+{
+    return isDifference() ? statedAmounts() : ownStatedAmounts(rate);
+}
+
+ZTStatedAmounts ZTDocumentItem::ownStatedAmounts(const Decimal &rate) const
+{
+    const bool gross = grossBasedValues();
+    const Decimal base = (gross ? grossValue() : netValue()).value_or(Decimal(0));
+    if (!m_stated || m_stated->grossBased != gross || m_stated->base != base || m_stated->rate != rate)
+        m_stated = StatedCache{base, rate, gross,
+                               gross ? ZTStatedAmounts::fromGross(base, rate) : ZTStatedAmounts::fromNet(base, rate)};
+    return m_stated->stated;
 }
 
 void ZTDocumentItem::setDerivedDecimal(const QString &key, const std::optional<Decimal> &number)

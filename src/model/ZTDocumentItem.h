@@ -121,6 +121,8 @@ public:
     // The values as printed and shown: in grosze from the line's base value (gross or net), so
     // that net + VAT = gross on the row. A difference line states corrected − original.
     ZTStatedAmounts statedAmounts() const;
+    // The same at a rate already read from this line (a summary row's rate, which its lines share).
+    ZTStatedAmounts statedAmountsAt(const Decimal &rate) const;
     // Takes over a catalogue product (price slots, rate, unit, name); nullptr only links nothing.
     void copyFromProduct(ZTProduct *product);
     // Every stored value of another line but subPosition and advancePart, without notifications.
@@ -175,6 +177,8 @@ protected:
     virtual void startObserving();
 
 private:
+    // The line on its own base, in grosze.
+    ZTStatedAmounts ownStatedAmounts(const Decimal &rate) const;
     void followDocument();
     void documentDidChange();
     void inputDidChange();
@@ -184,5 +188,15 @@ private:
     Observation m_documentObservation;
     std::vector<Observation> m_inputObservations;
     mutable std::optional<int> m_quantityPrecision;
+    // The last statement and what it was worked out from: a summary reads every line after each
+    // edit of one, and the others have not changed.
+    struct StatedCache
+    {
+        Decimal base;
+        Decimal rate;
+        bool grossBased = false;
+        ZTStatedAmounts stated;
+    };
+    mutable std::optional<StatedCache> m_stated;
     bool m_recalculating = false;
 };

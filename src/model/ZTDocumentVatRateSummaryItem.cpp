@@ -25,7 +25,8 @@ bool ZTDocumentVatRateSummaryItem::hasSameRateAs(const ZTDocumentVatRateSummaryI
 
 void ZTDocumentVatRateSummaryItem::addDocumentItem(const ZTDocumentItem &item)
 {
-    const ZTStatedAmounts line = item.statedAmounts();
+    // A line of this row reads this row's rate.
+    const ZTStatedAmounts line = item.statedAmountsAt(rate());
     m_lineNetSum = m_lineNetSum.add(line.net);
     m_lineGrossSum = m_lineGrossSum.add(line.gross);
     m_stated.reset();
