@@ -2,6 +2,7 @@
 // summary and totals once; and the cost of one edited line, which recomputes that line and the
 // whole summary. Both directions, mixed rates with and without labels.
 #include "app/ZTFactoryDefaults.h"
+#include "model/ZTCompanyContext.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
 #include "numbering/ZTProgramStoreModel.h"
@@ -42,6 +43,8 @@ Fixture &fixture(bool grossBased)
         std::fprintf(stderr, "cannot open store: %s\n", qPrintable(error.localizedDescription()));
         std::abort();
     }
+    // The benchmark's company: its settings are the process's.
+    ZTCompanyContext::of(*f.context).setSettings(SettingsStore::standard());
     f.document = f.context->insertNewObject<ZTDocument>(QStringLiteral("Document"));
     f.document->setDocumentKind(1);
     const char *rates[] = {"23%", "8%", "5%", "0%", "zw", "23% budowlana"};

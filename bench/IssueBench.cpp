@@ -3,6 +3,8 @@
 // sequencer, the purchaser and the line kept in the registers, then the save. Afterwards the
 // numbers must run 1..10 000 with no gap and no duplicate.
 #include "app/ZTFactoryDefaults.h"
+#include "model/ZTCompanyContext.h"
+#include "numbering/ZTNumberingIssueHooks.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
 #include "model/ZTPurchaser.h"
@@ -69,6 +71,9 @@ void BM_Issue10000InARow(benchmark::State &state)
             ManagedObjectContext::open(dir.filePath(QStringLiteral("Tolvana.store")), ztStoreModel(), {}, error);
         if (!context)
             fail(error.localizedDescription());
+        // The benchmark's company: its settings are the process's, its numbers the numbering's.
+        ZTCompanyContext::of(*context).setSettings(SettingsStore::standard());
+        ZTCompanyContext::of(*context).setIssueHooks(std::make_shared<ZTNumberingIssueHooks>());
         ZTDocumentSmartSequencer::createInitialSequencers(*context);
         if (!context->save(error))
             fail(error.localizedDescription());

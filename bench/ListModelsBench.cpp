@@ -46,6 +46,8 @@ struct StoreCopy
             std::fprintf(stderr, "cannot copy the store: %s\n", qPrintable(error.localizedDescription()));
             std::abort();
         }
+        // The benchmark's company: its settings are the process's.
+        ZTCompanyContext::of(*context).setSettings(SettingsStore::standard());
     }
 };
 

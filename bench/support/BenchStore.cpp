@@ -1,4 +1,6 @@
 #include "BenchStore.h"
+#include "platform/SettingsStore.h"
+#include "model/ZTCompanyContext.h"
 
 #include "model/ZTCustomer.h"
 #include "model/ZTDecimalHelpers.h"
@@ -54,6 +56,8 @@ std::unique_ptr<ManagedObjectContext> openContext()
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(storePath()), qPrintable(error.localizedDescription()));
         std::abort();
     }
+    // The benchmark's company: its settings are the process's.
+    ZTCompanyContext::of(*ctx).setSettings(SettingsStore::standard());
     return ctx;
 }
 
@@ -278,6 +282,7 @@ void checkStore(const QString &path, int documents, const SampleDocument &sample
     auto ctx = ManagedObjectContext::open(path, ztStoreModel(), {}, error);
     if (!ctx)
         fail(error.localizedDescription());
+    ZTCompanyContext::of(*ctx).setSettings(SettingsStore::standard());
     const auto expectCount = [&](const QString &entity, qsizetype expected) {
         const qsizetype found = ctx->count(FetchRequest(entity));
         if (found != expected)

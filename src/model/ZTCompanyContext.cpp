@@ -1,16 +1,24 @@
 #include "ZTCompanyContext.h"
 
 #include "platform/SettingsStore.h"
+#include "platform/ZTLog.h"
 
 ZTCompanyContext::ZTCompanyContext(SettingsStore &settings)
     : m_settings(&settings), m_issueHooks(std::make_shared<ZTDocument::IssueHooks>())
 {
 }
 
-// The one place the documents fall back on the process's settings: a store opened by a tool or
-// a test without saying whose company it is.
-ZTCompanyContext::ZTCompanyContext() : ZTCompanyContext(SettingsStore::standard())
+std::shared_ptr<ZTCompanyContext> ZTCompanyContext::withoutCompany()
 {
+    std::shared_ptr<ZTCompanyContext> none(new ZTCompanyContext());
+    none->m_issueHooks = std::make_shared<ZTDocument::IssueHooks>();
+    return none;
+}
+
+SettingsStore &ZTCompanyContext::settings() const
+{
+    ZT_ASSERT_TEXT(m_settings != nullptr, "the store was opened for a company");
+    return *m_settings;
 }
 
 void ZTCompanyContext::setSettings(SettingsStore &settings)
@@ -22,22 +30,23 @@ void ZTCompanyContext::setSettings(SettingsStore &settings)
 ZTCurrencyManager &ZTCompanyContext::currencies() const
 {
     if (!m_currencies)
-        m_currencies = std::make_unique<ZTCurrencyManager>(*m_settings);
+        m_currencies = std::make_unique<ZTCurrencyManager>(settings());
     return *m_currencies;
 }
 
 ZTCalculationPolicy ZTCompanyContext::calculationPolicy() const
 {
-    return {m_settings->dateValue(QStringLiteral("ZTTolvana1_6InstallDate")),
-            m_settings->boolValue(QStringLiteral("ZTDiscountCalculationFromUnitPrice")),
-            int(m_settings->intValue(QStringLiteral("ZTQuantityDecimalPrecision")))};
+    const SettingsStore &company = settings();
+    return {company.dateValue(QStringLiteral("ZTTolvana1_6InstallDate")),
+            company.boolValue(QStringLiteral("ZTDiscountCalculationFromUnitPrice")),
+            int(company.intValue(QStringLiteral("ZTQuantityDecimalPrecision")))};
 }
 
 ZTCompanyContext &ZTCompanyContext::of(ManagedObjectContext &context)
 {
     if (auto *own = dynamic_cast<ZTCompanyContext *>(context.owner()))
         return *own;
-    auto made = std::make_shared<ZTCompanyContext>();
+    auto made = withoutCompany();
     ZTCompanyContext &company = *made;
     context.setOwner(std::move(made));
     return company;

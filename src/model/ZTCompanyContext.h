@@ -31,22 +31,25 @@ class ZTCompanyContext : public ManagedObjectContextOwner
 public:
     // A company whose settings are the given store.
     explicit ZTCompanyContext(SettingsStore &settings);
-    // A context opened without a company (a tool, a test) reads the process's settings.
-    ZTCompanyContext();
+    // A store opened without saying whose company it is: its objects can be read, but whatever
+    // needs the company's settings (amounts, rates, currencies) is an internal consistency
+    // error, never a calculation by some other company's settings.
+    static std::shared_ptr<ZTCompanyContext> withoutCompany();
 
-    // The company context of a store's context. A context opened without one (a tool, a test)
-    // gets one on first use: plain hooks that number nothing, and no folder.
+    // The company context of a store's context. A context opened without one gets one without a
+    // company on first use: plain hooks that number nothing, no folder and no settings.
     static ZTCompanyContext &of(ManagedObjectContext &context);
+    bool hasCompany() const { return m_settings != nullptr; }
 
     // The company's data folder, which keeps its pictures; empty when none was given.
     QString folder() const { return m_folder; }
     void setFolder(const QString &folder) { m_folder = folder; }
 
-    SettingsStore &settings() const { return *m_settings; }
+    SettingsStore &settings() const;
     void setSettings(SettingsStore &settings);
     // The company's currencies (its list, named once per company) and its list of VAT rates.
     ZTCurrencyManager &currencies() const;
-    ZTVatRatesManager vatRates() const { return ZTVatRatesManager(*m_settings); }
+    ZTVatRatesManager vatRates() const { return ZTVatRatesManager(settings()); }
     // Read anew on every call: preferences may change while the company is open.
     ZTCalculationPolicy calculationPolicy() const;
 
@@ -55,7 +58,9 @@ public:
     void setIssueHooks(std::shared_ptr<ZTDocument::IssueHooks> hooks);
 
 private:
-    SettingsStore *m_settings;
+    ZTCompanyContext() = default;
+
+    SettingsStore *m_settings = nullptr;
     mutable std::unique_ptr<ZTCurrencyManager> m_currencies;
     QString m_folder;
     std::shared_ptr<ZTDocument::IssueHooks> m_issueHooks;

@@ -232,9 +232,9 @@ void ZTManagedObject::setDateAttribute(const QString &key, const QDateTime &date
 
 ZTCompanyContext &ZTManagedObject::company() const
 {
-    static ZTCompanyContext withoutCompany;
+    static const std::shared_ptr<ZTCompanyContext> withoutCompany = ZTCompanyContext::withoutCompany();
     ManagedObjectContext *context = managedObjectContext();
-    return context ? ZTCompanyContext::of(*context) : withoutCompany;
+    return context ? ZTCompanyContext::of(*context) : *withoutCompany;
 }
 
 SettingsStore &ZTManagedObject::companySettings() const

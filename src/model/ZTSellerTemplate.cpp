@@ -1,5 +1,6 @@
 #include "ZTSellerTemplate.h"
 
+#include "ZTCompanyContext.h"
 #include "ZTPartyManagers.h"
 #include "ZTSeller.h"
 
@@ -13,7 +14,10 @@ ZTSellerTemplate *ZTSellerTemplate::sellerTemplateWithDefaultSellerTemplate(Mana
     auto *created = context.insertNewObject<ZTSellerTemplate>(QStringLiteral("SellerTemplate"));
     created->setTemplateName(anyBefore ? QStringLiteral("Alternatywne dane sprzedawcy")
                                        : QStringLiteral("Domyślne dane sprzedawcy"));
-    created->setNip(created->companySettings().stringValue(QStringLiteral("ZTSellerNip")));
+    // A store opened without its company's settings (a company being made) gets its NIP from
+    // whoever made it.
+    if (created->company().hasCompany())
+        created->setNip(created->companySettings().stringValue(QStringLiteral("ZTSellerNip")));
     created->setOrder(int(templates.allTemplatesCount()));
     // Asked again after the insertion, so the very first template copies from itself.
     if (templates.hasSellerTemplates()) {

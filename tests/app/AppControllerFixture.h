@@ -9,6 +9,8 @@
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
 
+#include "TestCompany.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -78,7 +80,7 @@ protected:
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
         Error error;
-        auto context = ManagedObjectContext::open(path, ztStoreModel(), StoreOpenOptions(), error);
+        auto context = ofTestCompany(ManagedObjectContext::open(path, ztStoreModel(), StoreOpenOptions(), error));
         EXPECT_TRUE(context) << error.localizedDescription().toStdString();
         return context;
     }

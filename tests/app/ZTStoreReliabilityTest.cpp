@@ -1,3 +1,4 @@
+#include "TestCompany.h"
 #include "AppControllerFixture.h"
 
 #include "platform/SqliteDatabase.h"
@@ -121,7 +122,7 @@ TEST(DISABLED_StoreCrashChild, SavesUntilKilled)
     if (path.isEmpty())
         GTEST_SKIP() << "only run by the crash test";
     Error error;
-    auto context = ManagedObjectContext::open(path, ztStoreModel(), StoreOpenOptions(), error);
+    auto context = ofTestCompany(ManagedObjectContext::open(path, ztStoreModel(), StoreOpenOptions(), error));
     ASSERT_TRUE(context) << error.localizedDescription().toStdString();
     ManagedObject *counter = counterOf(*context);
     if (!counter)
@@ -188,7 +189,7 @@ TEST_F(StoreReliability, KilledWhileSavingTheStoreKeepsWholeGenerations)
             ASSERT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check"), {}, error).toString(), QStringLiteral("ok"))
                 << "after kill " << kill;
         }
-        auto context = ManagedObjectContext::open(path, ztStoreModel(), StoreOpenOptions(), error);
+        auto context = ofTestCompany(ManagedObjectContext::open(path, ztStoreModel(), StoreOpenOptions(), error));
         ASSERT_TRUE(context) << error.localizedDescription().toStdString();
         ManagedObject *counter = counterOf(*context);
         const qlonglong generation = counter ? counter->value(QStringLiteral("lastValue")).toLongLong() : 0;

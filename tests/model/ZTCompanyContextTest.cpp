@@ -7,7 +7,9 @@
 #include "model/ZTVatRateWithDescription.h"
 #include "numbering/ZTProgramStoreModel.h"
 #include "platform/ManagedObjectContext.h"
+#include "platform/FetchRequest.h"
 #include "platform/SettingsStore.h"
+#include "platform/ZTLog.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -62,4 +64,29 @@ TEST(ZTCompanyContextTest, EachCompanyComputesByItsOwnDiscountSetting)
     byValue.settings->setValue(QStringLiteral("ZTDiscountCalculationFromUnitPrice"), true);
     EXPECT_EQ(byValue.discountedLine(), Decimal::parse(QStringLiteral("1.5407")));
     EXPECT_EQ(&ZTCompanyContext::of(*byValue.context).settings(), byValue.settings.get());
+}
+
+// A store opened without saying whose company it is can be read, but nothing is worked out with
+// some other company's settings: asking for them is an internal consistency error.
+TEST(ZTCompanyContextTest, AStoreWithoutItsCompanyComputesNothing)
+{
+    Company known(false);
+    ASSERT_TRUE(known.context);
+    known.discountedLine();
+    Error error;
+    ASSERT_TRUE(known.context->save(error)) << error.localizedDescription().toStdString();
+
+    auto unknown = ManagedObjectContext::open(QDir(known.dir.path()).filePath(QStringLiteral("Tolvana.store")),
+                                              ztStoreModel(), {}, error);
+    ASSERT_TRUE(unknown);
+    EXPECT_FALSE(ZTCompanyContext::of(*unknown).hasCompany());
+    const QList<ManagedObject *> lines = unknown->fetch(FetchRequest(QStringLiteral("DocumentItem")));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(static_cast<ZTDocumentItem *>(lines.first())->netValue(), Decimal::parse(QStringLiteral("1.5408")));
+    try {
+        unknown->insertNewObject<ZTDocument>(QStringLiteral("Document"));
+        FAIL() << "a document was made without its company's settings";
+    } catch (const InternalConsistencyError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("the store was opened for a company")));
+    }
 }

@@ -1,3 +1,4 @@
+#include "TestCompany.h"
 // The document's data for e-invoices and foreign currencies: the KSeF number's check, the VAT in
 // złoty, the split-payment proposal, the exemption basis, and a store of the previous model
 // version carried forward with every document.
@@ -169,7 +170,7 @@ TEST_F(ZTDocumentKsef, AStoreOfThePreviousVersionOpensWithEveryDocumentAndItsExe
 
     StoreOpenOptions options;
     options.migrationSteps = ztStoreMigrationSteps();
-    m_context = ManagedObjectContext::open(m_path, ztStoreModel(), options, error);
+    m_context = ofTestCompany(ManagedObjectContext::open(m_path, ztStoreModel(), options, error));
     ASSERT_TRUE(m_context) << error.localizedDescription().toStdString();
     EXPECT_EQ(SqliteStore::readStoreModelVersion(m_path, error), kZTStoreModelVersion);
     QMap<QString, QString> bases;

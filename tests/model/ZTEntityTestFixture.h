@@ -47,7 +47,9 @@ protected:
         Error error;
         m_context = ManagedObjectContext::open(m_path, ztStoreModel(), {}, error);
         ASSERT_TRUE(m_context) << error.localizedDescription().toStdString();
-        // As the program lends them: the numbering's hooks unless a test put others in place.
+        // The test company's settings are the process's (pointed at the test's folder); as the
+        // program lends them, the numbering's hooks unless a test put others in place.
+        ZTCompanyContext::of(*m_context).setSettings(SettingsStore::standard());
         ZTCompanyContext::of(*m_context).setIssueHooks(m_issueHooks ? m_issueHooks : std::make_shared<ZTNumberingIssueHooks>());
         ZTCompanyContext::of(*m_context).setFolder(m_companyFolder);
     }

@@ -1,3 +1,4 @@
+#include "TestCompany.h"
 #include "model/ZTCustomer.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentManager.h"
@@ -32,7 +33,7 @@ protected:
     {
         Clock::setFixedNow(dateWithYear(2026, 12, 11, 10));
         Error error;
-        ctx = ManagedObjectContext::open(dir.filePath(QStringLiteral("Tolvana.store")), ztStoreModel(), {}, error);
+        ctx = ofTestCompany(ManagedObjectContext::open(dir.filePath(QStringLiteral("Tolvana.store")), ztStoreModel(), {}, error));
         ASSERT_TRUE(ctx) << error.localizedDescription().toStdString();
     }
     void TearDown() override { Clock::reset(); }
@@ -173,7 +174,7 @@ TEST_F(ZTManagers, PurchasersOfAListAreLoadedTogether)
     document(ZTDocument::kStatusIssued, issued, QStringLiteral("3"));
     save();
     Error error;
-    ctx = ManagedObjectContext::open(dir.filePath(QStringLiteral("Tolvana.store")), ztStoreModel(), {}, error);
+    ctx = ofTestCompany(ManagedObjectContext::open(dir.filePath(QStringLiteral("Tolvana.store")), ztStoreModel(), {}, error));
     ASSERT_TRUE(ctx) << error.localizedDescription().toStdString();
 
     ZTDocumentManager documents(provider);
