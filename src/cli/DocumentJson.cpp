@@ -175,13 +175,14 @@ QJsonObject documentJson(ZTDocument *document)
         {QStringLiteral("ksefFileHash"), textJson(document->ksefFileHash())},
     };
     std::optional<ZTDocument::MarginSettlement> margin;
+    QJsonArray marginRows;
     if (document->isMarginInvoice()) {
         margin = document->marginSettlement();
-        const QJsonArray rows = marginSummaryJson(document, *margin);
-        object.insert(QStringLiteral("vatSummary"), rows);
+        marginRows = marginSummaryJson(document, *margin);
+        object.insert(QStringLiteral("vatSummary"), marginRows);
         object.insert(QStringLiteral("totalVatValue"), margin->marginVat.toString());
-        object.insert(QStringLiteral("totalNetValue"),
-                      rows.isEmpty() ? QJsonValue(QStringLiteral("0")) : rows.first()[QStringLiteral("netValue")]);
+        object.insert(QStringLiteral("totalNetValue"), marginRows.isEmpty() ? QJsonValue(QStringLiteral("0"))
+                                                                            : marginRows.first()[QStringLiteral("netValue")]);
     }
     if (document->isInForeignCurrency()) {
         // The VAT of each rate and in total in złoty at the document's rate, as printed.
@@ -196,12 +197,12 @@ QJsonObject documentJson(ZTDocument *document)
                                     {QStringLiteral("description"), description},
                                     {QStringLiteral("vatValuePln"), inPln ? QJsonValue(inPln->toString(2)) : QJsonValue()}});
         };
-        const ZTDocumentVatRateSummary summary =
-            document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
         if (margin) {
-            for (const QJsonValue &row : marginSummaryJson(document, *margin))
+            for (const QJsonValue &row : std::as_const(marginRows))
                 addRow(row[QStringLiteral("rate")], row[QStringLiteral("description")], margin->marginVat);
         } else {
+            const ZTDocumentVatRateSummary summary =
+                document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
             for (const ZTDocumentVatRateSummaryItem &row : summary.items())
                 addRow(decimalJson(row.vatRateWithDescription().storedRate()),
                        textJson(row.vatRateWithDescription().vatDescription()), row.vatValue());

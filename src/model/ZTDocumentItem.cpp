@@ -228,7 +228,7 @@ ZTVatRateWithDescription ZTDocumentItem::vatRateWithDescription() const
 
 void ZTDocumentItem::setVatRateWithDescription(const ZTVatRateWithDescription &rate)
 {
-    setVatRate(rate.rateIsHidden() ? ZTVatRateWithDescription::hiddenRateValue() : rate.rate());
+    setVatRate(rate.rateToStore());
     setVatDescription(rate.vatDescription());
 }
 

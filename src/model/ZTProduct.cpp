@@ -163,6 +163,6 @@ QList<ZTProduct *> ZTProduct::grossBasedCalculationProducts(ManagedObjectContext
 
 void ZTProduct::setVatRateWithDescription(const ZTVatRateWithDescription &rate)
 {
-    setVatRate(rate.rateIsHidden() ? ZTVatRateWithDescription::hiddenRateValue() : rate.rate());
+    setVatRate(rate.rateToStore());
     setVatDescription(rate.vatDescription());
 }

@@ -30,6 +30,8 @@ public:
     QString vatDescription() const { return m_description; }
     void setVatDescription(const QString &text) { m_description = text; }
     bool rateIsHidden() const;
+    // What a line or a product stores: −1 when hidden, else the rate.
+    Decimal rateToStore() const { return rateIsHidden() ? hiddenRateValue() : rate(); }
 
     // "23 %" in the user's locale, at most 2 fraction digits; empty when hidden.
     QString formattedRate() const;
