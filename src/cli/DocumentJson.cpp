@@ -34,6 +34,7 @@ QJsonObject itemJson(const ZTDocumentItem *item)
             {QStringLiteral("discount"), decimalJson(item->discount())},
             {QStringLiteral("vatRate"), decimalJson(item->storedVatRate())},
             {QStringLiteral("vatDescription"), textJson(item->vatDescription())},
+            {QStringLiteral("vatRateCode"), item->vatRateWithDescription().code()},
             {QStringLiteral("grossBasedValues"), item->grossBasedValues()},
             {QStringLiteral("netValue"), decimalJson(item->netValue())},
             {QStringLiteral("vatValue"), decimalJson(item->vatValue())},
@@ -50,6 +51,7 @@ QJsonArray summaryJson(const ZTDocumentVatRateSummary &summary)
         rows.append(QJsonObject{
             {QStringLiteral("rate"), decimalJson(row.vatRateWithDescription().storedRate())},
             {QStringLiteral("description"), textJson(row.vatRateWithDescription().vatDescription())},
+            {QStringLiteral("code"), row.vatRateWithDescription().code()},
             {QStringLiteral("netValue"), row.netValue().toString()},
             {QStringLiteral("vatValue"), row.vatValue().toString()},
             {QStringLiteral("grossValue"), row.grossValue().toString()}});
@@ -189,23 +191,27 @@ QJsonObject documentJson(ZTDocument *document)
         QJsonArray rows;
         Decimal total;
         bool complete = true;
-        const auto addRow = [&](const QJsonValue &rate, const QJsonValue &description, const Decimal &vat) {
+        const auto addRow = [&](const QJsonValue &rate, const QJsonValue &description, const QJsonValue &code,
+                                const Decimal &vat) {
             const std::optional<Decimal> inPln = document->amountInPln(vat);
             complete = complete && inPln.has_value();
             total += inPln.value_or(Decimal(0));
             rows.append(QJsonObject{{QStringLiteral("rate"), rate},
                                     {QStringLiteral("description"), description},
+                                    {QStringLiteral("code"), code},
                                     {QStringLiteral("vatValuePln"), inPln ? QJsonValue(inPln->toString(2)) : QJsonValue()}});
         };
         if (margin) {
             for (const QJsonValue &row : std::as_const(marginRows))
-                addRow(row[QStringLiteral("rate")], row[QStringLiteral("description")], margin->marginVat);
+                addRow(row[QStringLiteral("rate")], row[QStringLiteral("description")], row[QStringLiteral("code")],
+                       margin->marginVat);
         } else {
             const ZTDocumentVatRateSummary summary =
                 document->isCorrectiveInvoice() ? document->correctiveDifferenceVatSummary() : document->vatSummary();
             for (const ZTDocumentVatRateSummaryItem &row : summary.items())
                 addRow(decimalJson(row.vatRateWithDescription().storedRate()),
-                       textJson(row.vatRateWithDescription().vatDescription()), row.vatValue());
+                       textJson(row.vatRateWithDescription().vatDescription()), row.vatRateWithDescription().code(),
+                       row.vatValue());
         }
         object.insert(QStringLiteral("vatInPln"), rows);
         object.insert(QStringLiteral("totalVatValuePln"), complete ? QJsonValue(total.toString(2)) : QJsonValue());

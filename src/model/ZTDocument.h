@@ -225,7 +225,9 @@ public:
     bool isInForeignCurrency() const;
     // The amount in złoty at the document's rate, to grosze; null without a rate.
     std::optional<Decimal> amountInPln(const Decimal &amount) const;
-    // The day whose NBP table sets the rate: the sale date, else the issue date.
+    // The day before which the NBP table that sets the rate is published (art. 31a): the tax
+    // point (the sale date, for an advance the day it was received), or the issue date when the
+    // invoice is issued before it. The rate is that of the last business day before this day.
     QDate exchangeRateReferenceDay() const;
     // The gross total in złoty (at the rate when in a foreign currency) is at least 15 000 zł and
     // a line is goods of annex 15: the split-payment annotation is due.
@@ -236,6 +238,12 @@ public:
     bool hasExemptItems() const;
     // Whether the document is an invoice of the e-invoicing system (no pro forma, no bill).
     bool isKsefInvoice() const;
+    // What the e-invoice needs of an invoice's content, checked when it is issued and again before
+    // its file is written: false with the combined error, every failure naming its field.
+    bool checkEInvoiceRules(Error &error) const;
+    // A line whose buyer accounts for the tax ("np II", "oo"): the invoice says "odwrotne
+    // obciążenie".
+    bool hasReverseChargeItems() const;
     // The KSeF number check (format and CRC-8); the message names what is wrong.
     static bool checkKsefNumber(const QString &number, QString *message = nullptr);
     // The check, and that the number begins with the seller's NIP (KSeF numbers the seller's

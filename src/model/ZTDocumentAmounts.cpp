@@ -314,7 +314,9 @@ ZTDocumentVatRateSummary ZTDocument::statedSummaryOfLines(const QList<ZTDocument
     order.removeIf([](const ZTDocumentItem *line) { return line->advancePart(); });
     ZTDocumentVatRateSummary summary = ZTDocumentVatRateSummary::summaryForDocumentItems(order, grossBased);
     for (const ZTDocument *advance : advances) {
-        for (const ZTDocumentVatRateSummaryItem &row : advance->vatSummary().items())
+        // Held here: a loop over the rows of the returned summary itself would outlive it.
+        const ZTDocumentVatRateSummary stated = advance->vatSummary();
+        for (const ZTDocumentVatRateSummaryItem &row : stated.items())
             summary.deductRow(row);
     }
     return summary;

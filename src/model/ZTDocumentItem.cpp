@@ -60,7 +60,8 @@ const QStringList &copiedKeys()
         QStringLiteral("netPrice3"),        QStringLiteral("grossPrice1"),  QStringLiteral("grossPrice2"),
         QStringLiteral("grossPrice3"),      QStringLiteral("name"),         QStringLiteral("unitName"),
         QStringLiteral("label"),            QStringLiteral("pkwiu"),        QStringLiteral("vatRate"),
-        QStringLiteral("billPrice"),        QStringLiteral("vatDescription"), QStringLiteral("splitPaymentGoods")};
+        QStringLiteral("billPrice"),        QStringLiteral("vatDescription"), QStringLiteral("splitPaymentGoods"),
+        QStringLiteral("vatRateCode")};
     return keys;
 }
 
@@ -78,9 +79,7 @@ ZTDocumentItem *ZTDocumentItem::newItemForDocument(ZTDocument *document)
         item->setVatDescription(QString());
     } else {
         // The company's own list of rates.
-        const ZTVatRateWithDescription rate = item->company().vatRates().defaultVatRateWithDescription();
-        item->setVatRate(rate.storedRate());
-        item->setVatDescription(rate.vatDescription());
+        item->setVatRateWithDescription(item->company().vatRates().defaultVatRateWithDescription());
     }
     item->setPosition(static_cast<int>(document->items().size()));
     item->recalculate();
@@ -223,13 +222,14 @@ bool ZTDocumentItem::setTypedNetPrice(const Decimal &net, Error &error)
 
 ZTVatRateWithDescription ZTDocumentItem::vatRateWithDescription() const
 {
-    return ZTVatRateWithDescription(storedVatRate(), vatDescription());
+    return ZTVatRateWithDescription(storedVatRate(), vatDescription(), vatRateCode());
 }
 
 void ZTDocumentItem::setVatRateWithDescription(const ZTVatRateWithDescription &rate)
 {
     setVatRate(rate.rateToStore());
     setVatDescription(rate.vatDescription());
+    setVatRateCode(rate.storedCode());
 }
 
 QString ZTDocumentItem::vatRateWithDescriptionString() const
@@ -374,8 +374,7 @@ void ZTDocumentItem::copyFromProduct(ZTProduct *product)
                                                         : companyCurrencies().defaultCurrencyCode());
         const std::optional<Decimal> bill = product->billPrice();
         setBillPrice(bill ? bill : product->grossPrice());
-        setVatRate(product->vatRate());
-        setVatDescription(product->vatDescription());
+        setVatRateWithDescription(product->productVatRateWithDescription());
         setUnitName(product->unitName());
         setPkwiu(product->pkwiu());
         setSplitPaymentGoods(product->splitPaymentGoods());

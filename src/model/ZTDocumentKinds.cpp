@@ -436,6 +436,14 @@ bool ZTDocument::issueDocument(Error &error)
         setValidationPreventsSave(false);
         return false;
     }
+    // An invoice is issued only as the e-invoice it must be; once the general checks pass, so
+    // that a missing purchaser is not reported twice.
+    Error eInvoice;
+    if (isKsefInvoice() && !checkEInvoiceRules(eInvoice)) {
+        error = Error::combined(error, eInvoice);
+        setValidationPreventsSave(false);
+        return false;
+    }
     recalculate();
     if (isDraft()) {
         if (!useCustomDocumentID()) {

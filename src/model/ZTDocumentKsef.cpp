@@ -4,6 +4,7 @@
 #include "ZTDocument.h"
 #include "ZTDocumentItem.h"
 #include "ZTSeller.h"
+#include "ZTVatRateCodes.h"
 
 #include <QRegularExpression>
 
@@ -15,13 +16,7 @@ const Decimal kSplitPaymentThreshold = Decimal(15000);
 
 bool isExemptItem(const ZTDocumentItem &item)
 {
-    // A rate without a percentage is an exemption unless its label says "not taxable" or
-    // "reverse charge".
-    const std::optional<Decimal> rate = item.storedVatRate();
-    if (!rate || *rate != Decimal(-1))
-        return false;
-    const QString label = item.vatDescription().trimmed().toLower();
-    return !label.startsWith(QStringLiteral("np")) && !label.startsWith(QStringLiteral("oo"));
+    return item.vatRateWithDescription().code() == ZTVatRateCodes::kExempt;
 }
 
 // CRC-8 with polynomial 0x07 and initial value 0, as the KSeF number carries it.
@@ -57,8 +52,13 @@ std::optional<Decimal> ZTDocument::amountInPln(const Decimal &amount) const
 
 QDate ZTDocument::exchangeRateReferenceDay() const
 {
-    const QDateTime day = sellDate().isValid() ? sellDate() : issueDate();
-    return day.isValid() ? day.toLocalTime().date() : QDate();
+    const QDateTime received = isAdvanceInvoice() ? dueDate() : QDateTime();
+    const QDateTime taxPoint = received.isValid() ? received : sellDate().isValid() ? sellDate() : issueDate();
+    if (!taxPoint.isValid())
+        return {};
+    const QDate day = taxPoint.toLocalTime().date();
+    const QDate issued = issueDate().isValid() ? issueDate().toLocalTime().date() : QDate();
+    return issued.isValid() && issued < day ? issued : day;
 }
 
 bool ZTDocument::proposesSplitPayment() const
@@ -71,6 +71,15 @@ bool ZTDocument::proposesSplitPayment() const
         return false;
     for (const ZTDocumentItem *item : availableItems()) {
         if (item->splitPaymentGoods() && !item->isFormerAdvanceItem())
+            return true;
+    }
+    return false;
+}
+
+bool ZTDocument::hasReverseChargeItems() const
+{
+    for (const ZTDocumentItem *item : availableItems()) {
+        if (!item->isDifference() && ZTVatRateCodes::isReverseCharge(item->vatRateWithDescription().code()))
             return true;
     }
     return false;
@@ -135,6 +144,14 @@ bool ZTDocument::checkKsefNumberOfDocument(const QString &number, QString *messa
     if (nip.size() == 10 && !number.startsWith(nip)) {
         if (message)
             *message = QStringLiteral("Numer KSeF zaczyna się od NIP sprzedawcy (%1).").arg(nip);
+        return false;
+    }
+    // The system numbers an invoice on the day it takes it, never before the invoice was issued.
+    const QDate given = QDate::fromString(number.mid(11, 8), QStringLiteral("yyyyMMdd"));
+    if (issueDate().isValid() && given < issueDate().toLocalTime().date()) {
+        if (message)
+            *message = QStringLiteral("Numer KSeF %1 ma datę %2, wcześniejszą niż data wystawienia faktury.")
+                           .arg(number, given.toString(QStringLiteral("dd.MM.yyyy")));
         return false;
     }
     return true;

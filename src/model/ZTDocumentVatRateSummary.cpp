@@ -3,10 +3,6 @@
 #include "ZTDocument.h"
 #include "ZTDocumentItem.h"
 
-namespace {
-constexpr int kBillKind = 16;
-}
-
 ZTDocumentVatRateSummary ZTDocumentVatRateSummary::summaryForDocumentItems(const QList<ZTDocumentItem *> &items,
                                                                            bool grossBased)
 {
@@ -33,13 +29,9 @@ void ZTDocumentVatRateSummary::addDocumentItem(const ZTDocumentItem &item)
     }
     // Every row computes in the summary's direction: the document's own, or for the "before"
     // rows of a correction the corrected invoice's.
-    const ZTDocument *document = item.document();
-    const bool rowGrossBased = m_grossBased;
     // A bill reads every rate as 0, so its row is made with the rate the line reads: otherwise
     // no later bill line would qualify for it.
-    const bool onBill = document && document->documentKind() == kBillKind;
-    const std::optional<Decimal> rate = onBill ? std::optional<Decimal>(Decimal(0)) : item.storedVatRate();
-    ZTDocumentVatRateSummaryItem row(rate, item.vatDescription(), rowGrossBased);
+    ZTDocumentVatRateSummaryItem row(ZTDocumentVatRateSummaryItem::rateOfLine(item), m_grossBased);
     row.addDocumentItem(item);
     m_items.append(row);
 }
@@ -52,8 +44,7 @@ void ZTDocumentVatRateSummary::deductRow(const ZTDocumentVatRateSummaryItem &row
             return;
         }
     }
-    ZTDocumentVatRateSummaryItem own(row.vatRateWithDescription().storedRate(), row.vatRateWithDescription().vatDescription(),
-                                     m_grossBased);
+    ZTDocumentVatRateSummaryItem own(row.vatRateWithDescription(), m_grossBased);
     own.deduct(row.statedAmounts());
     m_items.append(own);
 }

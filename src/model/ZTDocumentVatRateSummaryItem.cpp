@@ -1,26 +1,42 @@
 #include "ZTDocumentVatRateSummaryItem.h"
 
+#include "ZTDocument.h"
 #include "ZTDocumentItem.h"
 
-ZTDocumentVatRateSummaryItem::ZTDocumentVatRateSummaryItem(const std::optional<Decimal> &rate,
-                                                           const QString &description, bool grossBasedSummary)
-    : m_rate(rate, description), m_grossBased(grossBasedSummary)
+ZTDocumentVatRateSummaryItem::ZTDocumentVatRateSummaryItem(const ZTVatRateWithDescription &rate,
+                                                           bool grossBasedSummary)
+    : m_rate(rate), m_grossBased(grossBasedSummary)
 {
+    m_rate.setCode(rate.code());
 }
+
+ZTVatRateWithDescription ZTDocumentVatRateSummaryItem::rateOfLine(const ZTDocumentItem &item)
+{
+    const ZTDocument *document = item.document();
+    if (document && document->isBill())
+        return ZTVatRateWithDescription(Decimal(0), item.vatDescription());
+    return item.vatRateWithDescription();
+}
+
+namespace {
+
+bool sameRate(const ZTVatRateWithDescription &a, const ZTVatRateWithDescription &b)
+{
+    const QString label = a.vatDescription();
+    return a.rate() == b.rate() && a.code() == b.code()
+        && (label == b.vatDescription() || (label.isEmpty() && b.vatDescription().isEmpty()));
+}
+
+} // namespace
 
 bool ZTDocumentVatRateSummaryItem::doesDocumentItemQualify(const ZTDocumentItem &item) const
 {
-    if (item.vatRate().value_or(Decimal(0)) != rate())
-        return false;
-    const QString label = item.vatDescription();
-    return label == m_rate.vatDescription() || (label.isEmpty() && m_rate.vatDescription().isEmpty());
+    return sameRate(rateOfLine(item), m_rate);
 }
 
 bool ZTDocumentVatRateSummaryItem::hasSameRateAs(const ZTDocumentVatRateSummaryItem &other) const
 {
-    const QString label = other.m_rate.vatDescription();
-    return other.rate() == rate()
-        && (label == m_rate.vatDescription() || (label.isEmpty() && m_rate.vatDescription().isEmpty()));
+    return sameRate(other.m_rate, m_rate);
 }
 
 void ZTDocumentVatRateSummaryItem::addDocumentItem(const ZTDocumentItem &item)
@@ -51,7 +67,7 @@ const ZTStatedAmounts &ZTDocumentVatRateSummaryItem::statedAmounts() const
 ZTDocumentVatRateSummaryItem
 ZTDocumentVatRateSummaryItem::compareWithNewItem(const ZTDocumentVatRateSummaryItem *newItem) const
 {
-    ZTDocumentVatRateSummaryItem difference(m_rate.storedRate(), m_rate.vatDescription(), m_grossBased);
+    ZTDocumentVatRateSummaryItem difference(m_rate, m_grossBased);
     difference.m_stated = (newItem ? newItem->statedAmounts() : ZTStatedAmounts{}).minus(statedAmounts());
     return difference;
 }

@@ -9,8 +9,10 @@ class ZTDocumentItem;
 class ZTDocumentVatRateSummaryItem
 {
 public:
-    ZTDocumentVatRateSummaryItem(const std::optional<Decimal> &rate, const QString &description,
-                                 bool grossBasedSummary);
+    ZTDocumentVatRateSummaryItem(const ZTVatRateWithDescription &rate, bool grossBasedSummary);
+    // The rate a line counts under in a summary: its own, or on a bill, which reads every rate as
+    // 0, that of 0 %.
+    static ZTVatRateWithDescription rateOfLine(const ZTDocumentItem &item);
 
     const ZTVatRateWithDescription &vatRateWithDescription() const { return m_rate; }
     // 0 for a rate without a percentage, else the stored rate rounded to 3 places.
@@ -22,7 +24,7 @@ public:
     const ZTStatedAmounts &statedAmounts() const;
     bool grossBased() const { return m_grossBased; }
 
-    // Same rate as read by the line, and equal labels or both empty.
+    // Same rate as read by the line and the same code, and equal labels or both empty.
     bool doesDocumentItemQualify(const ZTDocumentItem &item) const;
     // The row's base adds up the lines' stated values, in grosze (gross in a gross-based row,
     // net otherwise), so that the printed lines add up to it; the row's VAT is worked out once
@@ -33,7 +35,7 @@ public:
     void deduct(const ZTStatedAmounts &stated);
     // This row's rate, label and direction with the values newItem − this (0 − this without one).
     ZTDocumentVatRateSummaryItem compareWithNewItem(const ZTDocumentVatRateSummaryItem *newItem) const;
-    // Same rate and label (as for qualifying lines).
+    // Same rate, code and label (as for qualifying lines).
     bool hasSameRateAs(const ZTDocumentVatRateSummaryItem &other) const;
 
     // Diagnostics only: "\"23%\" net 100 vat 23 gross 123".

@@ -111,8 +111,7 @@ void ZTProduct::updateWithDocumentItem(const ZTDocumentItem &item)
     // The direction the line was computed in; the rate as stored, so that a rate without a
     // percentage keeps its marker beside its label.
     setGrossBasedValues(item.grossBasedValues());
-    setVatRate(item.storedVatRate());
-    setVatDescription(item.vatDescription());
+    setVatRateWithDescription(item.vatRateWithDescription());
     setUnitName(item.unitName());
     setPkwiu(item.pkwiu());
 }
@@ -165,4 +164,5 @@ void ZTProduct::setVatRateWithDescription(const ZTVatRateWithDescription &rate)
 {
     setVatRate(rate.rateToStore());
     setVatDescription(rate.vatDescription());
+    setVatRateCode(rate.storedCode());
 }

@@ -56,10 +56,16 @@ public:
     QString unitName() const { return stringAttribute(QStringLiteral("unitName")); }
     void setUnitName(const QString &text) { setStringAttribute(QStringLiteral("unitName"), text); }
     std::optional<Decimal> vatRate() const { return decimalAttribute(QStringLiteral("vatRate")); }
+    // A new rate leaves the code of the old one behind: the code then follows the rate.
     void setVatRate(const std::optional<Decimal> &number)
     {
+        if (number != vatRate())
+            setVatRateCode(QString());
         setDecimalAttribute(QStringLiteral("vatRate"), number);
     }
+    // What the rate means under the act as given with it; empty when the rate alone says it.
+    QString vatRateCode() const { return stringAttribute(QStringLiteral("vatRateCode")); }
+    void setVatRateCode(const QString &code) { setStringAttribute(QStringLiteral("vatRateCode"), code); }
     QString vatDescription() const { return stringAttribute(QStringLiteral("vatDescription")); }
     void setVatDescription(const QString &text)
     {
@@ -68,6 +74,10 @@ public:
     // The rate and its label as a line carries them (a rate without a percentage stored as −1),
     // so that a line taking the product over gets the very same rate.
     void setVatRateWithDescription(const ZTVatRateWithDescription &rate);
+    ZTVatRateWithDescription productVatRateWithDescription() const
+    {
+        return ZTVatRateWithDescription(vatRate(), vatDescription(), vatRateCode());
+    }
     // The stored unit prices. netPrice() and grossPrice() read the default currency's slot.
     std::optional<Decimal> storedNetPrice() const { return decimalAttribute(QStringLiteral("netPrice")); }
     void setNetPrice(const std::optional<Decimal> &number)

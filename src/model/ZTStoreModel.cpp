@@ -93,6 +93,8 @@ EntityDescription &addProductAttributes(EntityDescription &e)
         .addAttribute(QStringLiteral("unitName"), T::String)
         .addAttribute(QStringLiteral("vatRate"), T::Decimal)
         .addAttribute(QStringLiteral("vatDescription"), T::String)
+        // Model version 4: what the rate means under the act ("0 WDT", "np II", "23").
+        .addAttribute(QStringLiteral("vatRateCode"), T::String)
         .addAttribute(QStringLiteral("netPrice"), T::Decimal)
         .addAttribute(QStringLiteral("grossPrice"), T::Decimal)
         .addAttribute(QStringLiteral("billPrice"), T::Decimal)
@@ -249,5 +251,25 @@ QList<MigrationStep> ztStoreMigrationSteps()
                        error);
     };
     // 2 → 3: only the new index, which the schema update adds.
-    return {exemptionBasis};
+    // 3 → 4: lines and products get the code of their rate, told apart as the program did before
+    // codes: by the label of a rate without a percentage ("np…", "oo…") or of 0 % ("…WDT…",
+    // "…EX…"). An issued document keeps meaning what it printed.
+    MigrationStep rateCodes;
+    rateCodes.fromVersion = 3;
+    rateCodes.run = [](SqliteDatabase &db, Error &error) {
+        return db.exec(QStringLiteral(
+                           "UPDATE \"Product\" SET \"vatRateCode\" = CASE"
+                           " WHEN \"vatRate\" IS NULL OR CAST(\"vatRate\" AS REAL) = -1 THEN CASE"
+                           "  WHEN upper(trim(coalesce(\"vatDescription\", ''))) LIKE 'NP%' THEN 'np I'"
+                           "  WHEN upper(trim(coalesce(\"vatDescription\", ''))) LIKE 'OO%' THEN 'oo'"
+                           "  ELSE 'zw' END"
+                           " WHEN CAST(\"vatRate\" AS REAL) = 0 THEN CASE"
+                           "  WHEN upper(coalesce(\"vatDescription\", '')) LIKE '%WDT%' THEN '0 WDT'"
+                           "  WHEN upper(coalesce(\"vatDescription\", '')) LIKE '%EX%' THEN '0 EX'"
+                           "  ELSE '0 KR' END"
+                           " ELSE NULL END"
+                           " WHERE \"vatRateCode\" IS NULL"),
+                       error);
+    };
+    return {exemptionBasis, rateCodes};
 }

@@ -1,5 +1,7 @@
 #include "ZTVatRateWithDescription.h"
 
+#include "ZTVatRateCodes.h"
+
 #include "platform/LocaleInfo.h"
 
 ZTVatRateWithDescription ZTVatRateWithDescription::fromText(const QString &text)
@@ -12,6 +14,11 @@ ZTVatRateWithDescription ZTVatRateWithDescription::fromText(const QString &text)
 bool ZTVatRateWithDescription::rateIsHidden() const
 {
     return !m_rate || *m_rate == hiddenRateValue();
+}
+
+QString ZTVatRateWithDescription::code() const
+{
+    return m_code.isEmpty() ? ZTVatRateCodes::codeForRate(m_rate) : m_code;
 }
 
 Decimal ZTVatRateWithDescription::rate() const

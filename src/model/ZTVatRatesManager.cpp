@@ -1,11 +1,55 @@
 #include "ZTVatRatesManager.h"
 
+#include "ZTVatRateCodes.h"
+
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
 
 namespace {
 const QString kSettingKey = QStringLiteral("ZTVatRates");
+
+QVariantMap entry(const QString &rate, const QString &description, const QString &code)
+{
+    return {{ZTVatRatesManager::rateKey(), rate},
+            {ZTVatRatesManager::descriptionKey(), description},
+            {ZTVatRatesManager::defaultKey(), false},
+            {ZTVatRatesManager::codeKey(), code}};
 }
+
+// A list from before codes: each entry gets the code its label gave it then, and the entries of
+// sales abroad and of the reverse charge that it has no entry for are added at its end.
+QVariantList withCodes(QVariantList rates)
+{
+    QStringList codes;
+    for (QVariant &value : rates) {
+        QVariantMap map = value.toMap();
+        const QString rateText = map.value(ZTVatRatesManager::rateKey()).toString().trimmed();
+        const std::optional<Decimal> rate =
+            rateText.isEmpty() ? std::optional<Decimal>() : ZTVatRatesManager::numberFromRate(map);
+        const QString code =
+            ZTVatRateCodes::codeFromOlderLabel(rate, map.value(ZTVatRatesManager::descriptionKey()).toString());
+        map.insert(ZTVatRatesManager::codeKey(), code);
+        codes << code;
+        value = map;
+    }
+    const QList<QVariantMap> added{entry(QStringLiteral("0%"), QStringLiteral("WDT"), ZTVatRateCodes::kZeroIntraEu),
+                                   entry(QStringLiteral("0%"), QStringLiteral("eksport"), ZTVatRateCodes::kZeroExport),
+                                   entry(QString(), QStringLiteral("np I"), ZTVatRateCodes::kOutsidePoland),
+                                   entry(QString(), QStringLiteral("np II"), ZTVatRateCodes::kEuServices),
+                                   entry(QString(), QStringLiteral("oo"), ZTVatRateCodes::kReverseCharge)};
+    for (const QVariantMap &map : added) {
+        if (!codes.contains(map.value(ZTVatRatesManager::codeKey()).toString()))
+            rates.append(map);
+    }
+    return rates;
+}
+
+bool hasCodes(const QVariantList &rates)
+{
+    return std::any_of(rates.cbegin(), rates.cend(),
+                       [](const QVariant &value) { return value.toMap().contains(ZTVatRatesManager::codeKey()); });
+}
+} // namespace
 
 QVariantList ZTVatRatesManager::availableRates()
 {
@@ -20,14 +64,26 @@ QVariantList ZTVatRatesManager::availableRates()
         }
         replaceRatesWith(rates);
     }
+    if (!hasCodes(rates)) {
+        rates = withCodes(rates);
+        replaceRatesWith(rates);
+    }
     return rates;
 }
 
 QVariantMap ZTVatRatesManager::defaultRate()
 {
     const QVariantList rates = availableRates();
+    // The domestic reverse charge is offered but never given unasked: the seller must mean it.
+    const auto offeredOnly = [](const QVariant &entry) {
+        return entry.toMap().value(codeKey()).toString() == ZTVatRateCodes::kReverseCharge;
+    };
     for (const QVariant &entry : rates) {
-        if (entry.toMap().value(defaultKey()).toBool())
+        if (entry.toMap().value(defaultKey()).toBool() && !offeredOnly(entry))
+            return entry.toMap();
+    }
+    for (const QVariant &entry : rates) {
+        if (!offeredOnly(entry))
             return entry.toMap();
     }
     return rates.first().toMap();
@@ -35,8 +91,17 @@ QVariantMap ZTVatRatesManager::defaultRate()
 
 ZTVatRateWithDescription ZTVatRatesManager::defaultVatRateWithDescription()
 {
-    const QVariantMap entry = defaultRate();
-    return ZTVatRateWithDescription(numberFromRate(entry), entry.value(descriptionKey()).toString());
+    return rateOfEntry(defaultRate());
+}
+
+ZTVatRateWithDescription ZTVatRatesManager::rateOfEntry(const QVariantMap &entry)
+{
+    ZTVatRateWithDescription rate = ZTVatRateWithDescription::fromText(
+        QStringLiteral("%1 %2").arg(entry.value(rateKey()).toString(), entry.value(descriptionKey()).toString()));
+    // An entry without its own code (added by hand) means what its rate says.
+    const QString code = entry.value(codeKey()).toString().trimmed();
+    rate.setCode(code.isEmpty() ? rate.code() : code);
+    return rate;
 }
 
 void ZTVatRatesManager::replaceRatesWith(const QVariantList &rates)
@@ -48,11 +113,8 @@ void ZTVatRatesManager::replaceRatesWith(const QVariantList &rates)
 QList<ZTVatRateWithDescription> ZTVatRatesManager::rateChoices()
 {
     QList<ZTVatRateWithDescription> choices;
-    for (const QVariant &entry : availableRates()) {
-        const QVariantMap map = entry.toMap();
-        choices << ZTVatRateWithDescription::fromText(
-            QStringLiteral("%1 %2").arg(map.value(rateKey()).toString(), map.value(descriptionKey()).toString()));
-    }
+    for (const QVariant &entry : availableRates())
+        choices << rateOfEntry(entry.toMap());
     return choices;
 }
 
@@ -70,10 +132,17 @@ std::optional<ZTVatRateWithDescription> ZTVatRatesManager::rateForText(const QSt
         const ZTVatRateWithDescription &choice = choices.at(i);
         const QString rateText = entry.value(rateKey()).toString().trimmed();
         const QString description = entry.value(descriptionKey()).toString().trimmed();
-        // An entry is named by its rate when it has one, else by its label.
-        const QString name = rateText.isEmpty() ? description : rateText;
-        const QStringList accepted{name, QStringLiteral("%1 %2").arg(rateText, description),
-                                   choice.formattedRateWithDescription()};
+        // An entry is named by its rate when it has one, else by its label; with both when the
+        // label says more (0 % at home, in an intra-EU supply, in an export). Its code names it too.
+        const QString name = rateText.isEmpty() ? description
+                             : description.isEmpty() || plain(description) == plain(rateText)
+                                 ? rateText
+                                 : QStringLiteral("%1 %2").arg(rateText, description);
+        // A code of digits alone ("23") would read as a fraction: only codes with words name an entry.
+        const bool wordCode = std::any_of(choice.code().cbegin(), choice.code().cend(), [](QChar c) { return c.isLetter(); });
+        const QStringList accepted{name, rateText.isEmpty() ? description : rateText,
+                                   QStringLiteral("%1 %2").arg(rateText, description),
+                                   choice.formattedRateWithDescription(), wordCode ? choice.code() : QString()};
         for (const QString &candidate : accepted) {
             if (!plain(candidate).isEmpty() && plain(candidate) == typed)
                 return choice;
@@ -103,6 +172,7 @@ std::optional<ZTVatRateWithDescription> ZTVatRatesManager::rateForText(const QSt
 
 QVariantMap ZTVatRatesManager::emptyNewRate()
 {
+    // No code: a row the user types means what its rate will say.
     return {{rateKey(), QStringLiteral("0%")}, {descriptionKey(), QStringLiteral("")}, {defaultKey(), false}};
 }
 

@@ -10,7 +10,8 @@
 class SettingsStore;
 
 // The list of VAT rates the user may pick, kept in the setting ZTVatRates: entries
-// {"rate": "23%", "description": text, "isDefault": bool}.
+// {"rate": "23%", "description": text, "isDefault": bool, "code": "23"}. The code says what the
+// entry means under the act (ZTVatRateCodes); the rate and the label are what the user reads.
 class ZTVatRatesManager
 {
 public:
@@ -19,11 +20,14 @@ public:
     static QString rateKey() { return QStringLiteral("rate"); }
     static QString descriptionKey() { return QStringLiteral("description"); }
     static QString defaultKey() { return QStringLiteral("isDefault"); }
+    static QString codeKey() { return QStringLiteral("code"); }
 
-    // The stored list; a list from before defaults were marked gets them (first entry) and is
-    // written back.
+    // The stored list; a list from before defaults were marked gets them (first entry), and one
+    // from before codes gets them (told apart by the labels, as they were) together with the
+    // entries of the sales abroad and the reverse charge it lacks; either is written back.
     QVariantList availableRates();
-    // The first entry marked default, else the first entry.
+    // The first entry marked default, else the first entry; never the domestic reverse charge
+    // ("oo") while there is another.
     QVariantMap defaultRate();
     // The default entry as a value for a new line: rate from numberFromRate, label from the entry.
     ZTVatRateWithDescription defaultVatRateWithDescription();
@@ -39,6 +43,8 @@ public:
 
     static QVariantMap emptyNewRate();
     static Decimal numberFromRate(const QVariantMap &entry);
+    // The entry as a line takes it: rate, label and code.
+    static ZTVatRateWithDescription rateOfEntry(const QVariantMap &entry);
     // 0.23 -> "23%"
     static QString descriptionFromRate(const Decimal &rate);
     // "23%" -> 0.23; a leading whole number of percent, 0 when there is none.

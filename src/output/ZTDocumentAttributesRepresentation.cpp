@@ -455,6 +455,8 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
         QStringLiteral("isSimplifiedInvoice"),
         // Split payment, exemption basis, the VAT in złoty and the e-invoice's verification code.
         QStringLiteral("splitPayment"),
+        QStringLiteral("reverseCharge"),
+        QStringLiteral("originalKsefNumber"),
         QStringLiteral("vatExemptionBasis"),
         QStringLiteral("isInForeignCurrency"),
         QStringLiteral("exchangeRateText"),

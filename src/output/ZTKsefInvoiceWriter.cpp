@@ -1,5 +1,8 @@
 #include "ZTKsefInvoiceWriter.h"
 
+#include "ZTKsefSchema.h"
+
+#include "model/ZTBuyerIdentity.h"
 #include "model/ZTCheckSupport.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
@@ -7,10 +10,12 @@
 #include "model/ZTDocumentVatRateSummaryItem.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
+#include "model/ZTVatRateCodes.h"
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -22,19 +27,6 @@ namespace {
 
 const QString kNamespace = QStringLiteral("http://crd.gov.pl/wzor/2025/06/25/13775/");
 const QString kTypesNamespace = QStringLiteral("http://crd.gov.pl/xml/schematy/dziedzinowe/mf/2022/01/05/eD/DefinicjeTypy/");
-
-// The member states' codes as FA(3) knows them (Greece is EL, Northern Ireland XI).
-const QStringList &euCountryCodes()
-{
-    static const QStringList codes{
-        QStringLiteral("AT"), QStringLiteral("BE"), QStringLiteral("BG"), QStringLiteral("CY"), QStringLiteral("CZ"),
-        QStringLiteral("DK"), QStringLiteral("EE"), QStringLiteral("FI"), QStringLiteral("FR"), QStringLiteral("DE"),
-        QStringLiteral("EL"), QStringLiteral("HR"), QStringLiteral("HU"), QStringLiteral("IE"), QStringLiteral("IT"),
-        QStringLiteral("LV"), QStringLiteral("LT"), QStringLiteral("LU"), QStringLiteral("MT"), QStringLiteral("NL"),
-        QStringLiteral("PT"), QStringLiteral("RO"), QStringLiteral("SK"), QStringLiteral("SI"), QStringLiteral("ES"),
-        QStringLiteral("SE"), QStringLiteral("XI")};
-    return codes;
-}
 
 // ---- the rate codes and the sum fields they fall into
 
@@ -54,42 +46,33 @@ struct RateCode
     SumFields sums;
 };
 
+// The rate's code (never its label) gives the field its sums fall into; the fields' order is the
+// schema's.
 RateCode rateCode(const ZTVatRateWithDescription &rate, bool margin)
 {
     if (margin)
-        return {QString(), {11, QStringLiteral("P_13_11"), {}, {}}};
-    const QString label = rate.vatDescription().trimmed().toUpper();
-    const std::optional<Decimal> stored = rate.storedRate();
-    if (stored && *stored == Decimal(-1)) {
-        if (label.startsWith(QStringLiteral("NP")))
-            return {QStringLiteral("np I"), {8, QStringLiteral("P_13_8"), {}, {}}};
-        if (label.startsWith(QStringLiteral("OO")))
-            return {QStringLiteral("oo"), {10, QStringLiteral("P_13_10"), {}, {}}};
-        return {QStringLiteral("zw"), {7, QStringLiteral("P_13_7"), {}, {}}};
-    }
-    const Decimal percent = rate.rate().multiply(Decimal(100), Rounding{0, RoundingMode::HalfAwayFromZero});
-    const int value = int(percent.toLongLong());
-    switch (value) {
-    case 23:
-    case 22:
-        return {QString::number(value), {1, QStringLiteral("P_13_1"), QStringLiteral("P_14_1"), QStringLiteral("P_14_1W")}};
-    case 8:
-    case 7:
-        return {QString::number(value), {2, QStringLiteral("P_13_2"), QStringLiteral("P_14_2"), QStringLiteral("P_14_2W")}};
-    case 5:
-        return {QString::number(value), {3, QStringLiteral("P_13_3"), QStringLiteral("P_14_3"), QStringLiteral("P_14_3W")}};
-    case 4:
-    case 3:
-        return {QString::number(value), {4, QStringLiteral("P_13_4"), QStringLiteral("P_14_4"), QStringLiteral("P_14_4W")}};
-    case 0:
-        if (label.contains(QStringLiteral("WDT")))
-            return {QStringLiteral("0 WDT"), {62, QStringLiteral("P_13_6_2"), {}, {}}};
-        if (label.contains(QStringLiteral("EX")))
-            return {QStringLiteral("0 EX"), {63, QStringLiteral("P_13_6_3"), {}, {}}};
-        return {QStringLiteral("0 KR"), {61, QStringLiteral("P_13_6_1"), {}, {}}};
-    default:
+        return {QString(), {13, QStringLiteral("P_13_11"), {}, {}}};
+    using namespace ZTVatRateCodes;
+    static const QHash<QString, SumFields> fields{
+        {QStringLiteral("23"), {1, QStringLiteral("P_13_1"), QStringLiteral("P_14_1"), QStringLiteral("P_14_1W")}},
+        {QStringLiteral("22"), {1, QStringLiteral("P_13_1"), QStringLiteral("P_14_1"), QStringLiteral("P_14_1W")}},
+        {QStringLiteral("8"), {2, QStringLiteral("P_13_2"), QStringLiteral("P_14_2"), QStringLiteral("P_14_2W")}},
+        {QStringLiteral("7"), {2, QStringLiteral("P_13_2"), QStringLiteral("P_14_2"), QStringLiteral("P_14_2W")}},
+        {QStringLiteral("5"), {3, QStringLiteral("P_13_3"), QStringLiteral("P_14_3"), QStringLiteral("P_14_3W")}},
+        {QStringLiteral("4"), {4, QStringLiteral("P_13_4"), QStringLiteral("P_14_4"), QStringLiteral("P_14_4W")}},
+        {QStringLiteral("3"), {4, QStringLiteral("P_13_4"), QStringLiteral("P_14_4"), QStringLiteral("P_14_4W")}},
+        {kZeroDomestic, {6, QStringLiteral("P_13_6_1"), {}, {}}},
+        {kZeroIntraEu, {7, QStringLiteral("P_13_6_2"), {}, {}}},
+        {kZeroExport, {8, QStringLiteral("P_13_6_3"), {}, {}}},
+        {kExempt, {9, QStringLiteral("P_13_7"), {}, {}}},
+        {kOutsidePoland, {10, QStringLiteral("P_13_8"), {}, {}}},
+        {kEuServices, {11, QStringLiteral("P_13_9"), {}, {}}},
+        {kReverseCharge, {12, QStringLiteral("P_13_10"), {}, {}}}};
+    const QString code = rate.code();
+    const auto found = fields.constFind(code);
+    if (found == fields.constEnd())
         return {};
-    }
+    return {code, *found};
 }
 
 bool isMargin(const ZTDocument &document)
@@ -120,16 +103,6 @@ QString oneLine(const QString &text)
     return text.simplified();
 }
 
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            digits.append(c);
-    }
-    return digits;
-}
-
 // The two lines of an address: the first line, then the rest joined.
 QPair<QString, QString> addressLines(const QString &address)
 {
@@ -142,42 +115,6 @@ QPair<QString, QString> addressLines(const QString &address)
         return {};
     const QString first = lines.takeFirst();
     return {first, lines.join(QStringLiteral(", "))};
-}
-
-// How the buyer is identified.
-struct BuyerId
-{
-    enum Kind { None, Nip, EuVat, Other } kind = None;
-    QString country;
-    QString number;
-};
-
-BuyerId buyerId(const QString &nip)
-{
-    QString compact = nip;
-    compact.remove(QRegularExpression(QStringLiteral("[\\s\\-.]")));
-    compact = compact.toUpper();
-    if (compact.isEmpty())
-        return {};
-    if (compact.startsWith(QStringLiteral("PL")) && compact.size() == 12)
-        compact = compact.mid(2);
-    static const QRegularExpression polish(QStringLiteral("^\\d{10}$"));
-    if (polish.match(compact).hasMatch())
-        return {BuyerId::Nip, QStringLiteral("PL"), compact};
-    static const QRegularExpression prefixed(QStringLiteral("^([A-Z]{2})([0-9A-Z+*]{2,12})$"));
-    const QRegularExpressionMatch match = prefixed.match(compact);
-    if (match.hasMatch() && euCountryCodes().contains(match.captured(1)))
-        return {BuyerId::EuVat, match.captured(1), match.captured(2)};
-    if (match.hasMatch())
-        return {BuyerId::Other, match.captured(1), match.captured(2)};
-    return {BuyerId::Other, QString(), compact};
-}
-
-// A Polish NIP as FA(3) takes it: ten digits, not starting with 0, the second and third not both 0.
-bool isFa3Nip(const QString &digits)
-{
-    static const QRegularExpression nip(QStringLiteral("^[1-9]((\\d[1-9])|([1-9]\\d))\\d{7}$"));
-    return nip.match(digits).hasMatch();
 }
 
 bool looksLikeEmail(const QString &text)
@@ -322,7 +259,7 @@ private:
         const ZTSeller *party = m_document.seller();
         start(QStringLiteral("Podmiot1"));
         start(QStringLiteral("DaneIdentyfikacyjne"));
-        text(QStringLiteral("NIP"), digitsOf(party->nip()));
+        text(QStringLiteral("NIP"), ZTBuyerIdentity::digitsOf(party->nip()));
         text(QStringLiteral("Nazwa"), oneLine(party->name()));
         end();
         address(QStringLiteral("PL"), party->address());
@@ -332,24 +269,24 @@ private:
     void buyer()
     {
         const ZTPurchaser *party = m_document.purchaser();
-        const BuyerId id = buyerId(party ? party->nip() : QString());
+        const ZTBuyerIdentity id = ZTBuyerIdentity::of(party ? party->nip() : QString());
         const QString name = party ? oneLine(party->name()) : QString();
         start(QStringLiteral("Podmiot2"));
         start(QStringLiteral("DaneIdentyfikacyjne"));
         switch (id.kind) {
-        case BuyerId::Nip:
+        case ZTBuyerIdentity::Nip:
             text(QStringLiteral("NIP"), id.number);
             break;
-        case BuyerId::EuVat:
+        case ZTBuyerIdentity::EuVat:
             text(QStringLiteral("KodUE"), id.country);
             text(QStringLiteral("NrVatUE"), id.number);
             break;
-        case BuyerId::Other:
+        case ZTBuyerIdentity::Other:
             if (!id.country.isEmpty())
                 text(QStringLiteral("KodKraju"), id.country);
             text(QStringLiteral("NrID"), id.number);
             break;
-        case BuyerId::None:
+        case ZTBuyerIdentity::None:
             text(QStringLiteral("BrakID"), QStringLiteral("1"));
             break;
         }
@@ -357,7 +294,7 @@ private:
             text(QStringLiteral("Nazwa"), name);
         end();
         if (party && !addressLines(party->address()).first.isEmpty())
-            address(id.kind == BuyerId::None || id.country.isEmpty() ? QStringLiteral("PL") : id.country,
+            address(id.kind == ZTBuyerIdentity::None || id.country.isEmpty() ? QStringLiteral("PL") : id.country,
                     party->address());
         if (party && looksLikeEmail(party->email().trimmed())) {
             start(QStringLiteral("DaneKontaktowe"));
@@ -414,9 +351,8 @@ private:
             m_document.cashBasisMethod() || (m_document.seller() && m_document.seller()->cashBasisMethod());
         text(QStringLiteral("P_16"), cashBasis ? QStringLiteral("1") : QStringLiteral("2"));
         text(QStringLiteral("P_17"), QStringLiteral("2"));
-        bool reverseCharge = false;
-        for (const WrittenLine &line : writtenLines(m_document))
-            reverseCharge = reverseCharge || rateCode(line.item->vatRateWithDescription(), false).code == QStringLiteral("oo");
+        // Art. 106e ust. 1 pkt 18: the buyer accounts for the tax of an "oo" or "np II" line.
+        const bool reverseCharge = !isMargin(m_document) && m_document.hasReverseChargeItems();
         text(QStringLiteral("P_18"), reverseCharge ? QStringLiteral("1") : QStringLiteral("2"));
         text(QStringLiteral("P_18A"), m_document.splitPayment() ? QStringLiteral("1") : QStringLiteral("2"));
         start(QStringLiteral("Zwolnienie"));
@@ -618,7 +554,7 @@ private:
     {
         const QString remarks = m_document.remarks().trimmed();
         const ZTSeller *party = m_document.seller();
-        const QString regon = party ? digitsOf(party->regon()) : QString();
+        const QString regon = party ? ZTBuyerIdentity::digitsOf(party->regon()) : QString();
         const bool hasRegon = regon.size() == 9 || regon.size() == 14;
         if (remarks.isEmpty() && !hasRegon)
             return;
@@ -645,7 +581,6 @@ private:
 bool ZTKsefInvoiceWriter::checkDocument(const ZTDocument &document, Error &error)
 {
     error = Error();
-    const auto refuse = [&](const QString &message) { error = Error::combined(error, Error::withMessage(message)); };
     if (!document.isKsefInvoice()) {
         error = Error::withMessage(QStringLiteral("Dokument „%1” nie jest fakturą i nie zapisuje się go jako e-Faktury (KSeF).")
                                        .arg(document.titelizeDocumentKind()));
@@ -657,69 +592,7 @@ bool ZTKsefInvoiceWriter::checkDocument(const ZTDocument &document, Error &error
                                        : QStringLiteral("Jako e-Fakturę (KSeF) można zapisać tylko wystawiony dokument."));
         return false;
     }
-    const ZTSeller *seller = document.seller();
-    const ZTPurchaser *purchaser = document.purchaser();
-    if (!seller || seller->name().trimmed().isEmpty())
-        refuse(QStringLiteral("Brak nazwy sprzedawcy (pole „Nazwa” sprzedawcy)."));
-    if (!seller || addressLines(seller->address()).first.isEmpty())
-        refuse(QStringLiteral("Brak adresu sprzedawcy (pole „Adres” sprzedawcy)."));
-    if (!seller || seller->nip().trimmed().isEmpty())
-        refuse(QStringLiteral("Brak NIP sprzedawcy (pole „NIP” sprzedawcy)."));
-    else if (!isFa3Nip(digitsOf(seller->nip())))
-        refuse(QStringLiteral("NIP sprzedawcy „%1” nie jest polskim NIP-em z 10 cyfr (pole „NIP” sprzedawcy).")
-                   .arg(seller->nip()));
-    const BuyerId buyer = buyerId(purchaser ? purchaser->nip() : QString());
-    if (buyer.kind == BuyerId::Nip && !isFa3Nip(buyer.number))
-        refuse(QStringLiteral("NIP nabywcy „%1” nie jest poprawnym polskim NIP-em (pole „NIP” nabywcy).")
-                   .arg(purchaser->nip()));
-    if (purchaser && buyer.kind == BuyerId::None && !digitsOf(purchaser->regon()).isEmpty())
-        refuse(QStringLiteral("Nabywca z numerem REGON jest przedsiębiorcą: faktura między przedsiębiorcami wymaga NIP "
-                              "nabywcy (pole „NIP” nabywcy)."));
-    if (buyer.kind != BuyerId::None && (!purchaser || purchaser->name().trimmed().isEmpty()))
-        refuse(QStringLiteral("Brak nazwy nabywcy (pole „Nazwa” nabywcy)."));
-    if (document.documentID().trimmed().isEmpty())
-        refuse(QStringLiteral("Dokument nie ma numeru (pole „Numer”)."));
-    if (!document.issueDate().isValid())
-        refuse(QStringLiteral("Brak daty wystawienia (pole „Data wystawienia”)."));
-    if (document.isInForeignCurrency()) {
-        static const QRegularExpression code(QStringLiteral("^[A-Za-z]{3}$"));
-        const QString currency = document.currency().trimmed();
-        if (!code.match(currency).hasMatch())
-            refuse(QStringLiteral("Waluta „%1” nie jest kodem ISO 4217 (pole „Waluta”).").arg(currency));
-        if (!document.exchangeRate() || document.exchangeRate()->sign() <= 0)
-            refuse(QStringLiteral("Brak kursu waluty %1: faktura w walucie obcej podaje VAT w złotych (pole „Kurs "
-                                  "waluty”).")
-                       .arg(currency));
-        if (document.exchangeRateTable().trimmed().isEmpty())
-            refuse(QStringLiteral("Brak numeru tabeli kursów NBP (pole „Tabela kursów”)."));
-        if (!document.exchangeRateDate().isValid())
-            refuse(QStringLiteral("Brak daty tabeli kursów NBP (pole „Data kursu”)."));
-    }
-    if (document.hasExemptItems() && document.effectiveVatExemptionBasis().isEmpty())
-        refuse(QStringLiteral("Pozycja ze stawką „zw” wymaga podstawy prawnej zwolnienia z VAT (pole „Podstawa "
-                              "zwolnienia”)."));
-    if (document.isMarginInvoice() && marginProcedureField(document.marginInvoiceProcedure()).isEmpty())
-        refuse(QStringLiteral("Faktura marża wymaga procedury marży (pole „Procedura marży”)."));
-    if (document.isCorrectiveInvoice()) {
-        if (document.originalDocumentID().trimmed().isEmpty())
-            refuse(QStringLiteral("Brak numeru faktury korygowanej (pole „Numer faktury korygowanej”)."));
-        if (!document.originalIssueDate().isValid())
-            refuse(QStringLiteral("Brak daty wystawienia faktury korygowanej (pole „Data faktury korygowanej”)."));
-    }
-    const bool margin = isMargin(document);
-    int index = 0;
-    for (const WrittenLine &line : writtenLines(document)) {
-        ++index;
-        if (line.item->name().trimmed().isEmpty())
-            refuse(QStringLiteral("Pozycja %1 nie ma nazwy (pole „Nazwa”).").arg(index));
-        else if (oneLine(line.item->name()).size() > 512)
-            refuse(QStringLiteral("Nazwa pozycji %1 jest dłuższa niż 512 znaków (pole „Nazwa”).").arg(index));
-        if (rateCode(line.item->vatRateWithDescription(), margin).sums.net.isEmpty())
-            refuse(QStringLiteral("Pozycja %1: stawki VAT „%2” nie ma w e-Fakturze (pole „Stawka VAT”).")
-                       .arg(index)
-                       .arg(line.item->vatRateWithDescriptionString()));
-    }
-    return error.isNull();
+    return document.checkEInvoiceRules(error);
 }
 
 QByteArray ZTKsefInvoiceWriter::invoiceXml(const ZTDocument &document, const QDateTime &createdAt)
@@ -733,12 +606,17 @@ bool ZTKsefInvoiceWriter::writeDocument(ZTDocument &document, Written &written, 
 {
     if (!checkDocument(document, error))
         return false;
-    if (!document.ksefFileCreatedAt().isValid()) {
-        // Whole seconds: the file states no fractions, and the stored moment must give it back.
-        const QDateTime now = Clock::now();
-        document.setKsefFileCreatedAt(QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch(), Qt::UTC));
-    }
-    written.xml = invoiceXml(document, document.ksefFileCreatedAt());
+    // Whole seconds: the file states no fractions, and the stored moment must give it back.
+    const QDateTime createdAt = document.ksefFileCreatedAt().isValid()
+                                    ? document.ksefFileCreatedAt()
+                                    : QDateTime::fromSecsSinceEpoch(Clock::now().toSecsSinceEpoch(), Qt::UTC);
+    const QByteArray xml = invoiceXml(document, createdAt);
+    // A file the system would reject is never written, nor stamped on the document.
+    if (!ZTKsefSchema::validate(xml, error))
+        return false;
+    if (!document.ksefFileCreatedAt().isValid())
+        document.setKsefFileCreatedAt(createdAt);
+    written.xml = xml;
     written.sha256 = sha256Base64Url(written.xml);
     if (document.ksefFileHash() != written.sha256)
         document.setKsefFileHash(written.sha256);
@@ -762,7 +640,7 @@ QString ZTKsefInvoiceWriter::verificationLink(const QString &baseUrl, const QStr
 
 QString ZTKsefInvoiceWriter::sellerNipDigits(const ZTDocument &document)
 {
-    return document.seller() ? digitsOf(document.seller()->nip()) : QString();
+    return document.seller() ? ZTBuyerIdentity::digitsOf(document.seller()->nip()) : QString();
 }
 
 QString ZTKsefInvoiceWriter::verificationLinkForDocument(const ZTDocument &document)

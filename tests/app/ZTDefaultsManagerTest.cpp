@@ -550,7 +550,7 @@ TEST(FactoryDefaults, EachFileHoldsTheFactoryBoundKeysWithTheirTypes)
         int defaults = 0;
         for (const QVariant &rate : rates) {
             const QVariantMap entry = rate.toMap();
-            EXPECT_EQ(entry.keys(), (QStringList{u"description"_s, u"isDefault"_s, u"rate"_s}));
+            EXPECT_EQ(entry.keys(), (QStringList{u"code"_s, u"description"_s, u"isDefault"_s, u"rate"_s}));
             EXPECT_EQ(entry.value(u"isDefault"_s).typeId(), QMetaType::Bool);
             defaults += entry.value(u"isDefault"_s).toBool() ? 1 : 0;
         }

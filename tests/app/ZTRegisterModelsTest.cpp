@@ -29,6 +29,12 @@ protected:
     {
         ZTDocument *document = draft(number, c->name(), date);
         document->setCurrency(currency);
+        if (currency != QStringLiteral("PLN")) {
+            // An invoice in another currency states its VAT in złoty at the rate of the day before.
+            document->setExchangeRate(Decimal(4));
+            document->setExchangeRateTable(QStringLiteral("001/A/NBP/2026"));
+            document->setExchangeRateDate(QDateTime(date.addDays(-1), QTime(12, 0)));
+        }
         EXPECT_TRUE(actions->applyCustomer(document, c).done());
         document->setDueDate(QDateTime(date.addDays(14), QTime(12, 0)));
         if (issue) {

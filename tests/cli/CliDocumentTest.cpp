@@ -216,7 +216,8 @@ TEST_F(CliDocument, RatesComeFromTheCompanysListOrAsFractions)
         const char *stored;    // null: refused
         const char *label;
     } cases[] = {
-        {"23%", "0.23", ""}, {"8 %", "0.08", ""}, {"ZW", "-1", "zw"}, {"np", "-1", "np"},
+        {"23%", "0.23", ""}, {"8 %", "0.08", ""}, {"ZW", "-1", "zw"}, {"np i", "-1", "np I"}, {"np II", "-1", "np II"},
+        {"0% WDT", "0", "WDT"}, {"0 EX", "0", "eksport"},
         {"0.05", "0.05", ""}, {"0,08", "0.08", ""}, {"-1", "-1", ""}, {"0%", "0", ""},
         {"17%", nullptr, ""}, {"1.5", nullptr, ""}, {"-0.23", nullptr, ""}, {"", nullptr, ""}, {"abc", nullptr, ""},
     };

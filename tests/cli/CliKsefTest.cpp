@@ -77,23 +77,36 @@ protected:
 const QByteArray kBuyer = R"("purchaser": {"name": "ACME sp. z o.o.", "nip": "526-025-02-74",
                                            "address": "ul. Długa 1\n80-001 Gdańsk", "email": "biuro@acme.pl"})";
 
+// A KSeF number of the test seller of the given day (yyyyMMdd), with its check sum: CRC-8,
+// polynomial 0x07, of its first 32 characters.
+QString ksefNumberOf(const QString &day)
+{
+    const QString head = QStringLiteral("5260250274-%1-0123456789AB").arg(day);
+    quint8 crc = 0;
+    for (const char byte : head.toLatin1()) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80) ? quint8((crc << 1) ^ 0x07) : quint8(crc << 1);
+    }
+    return QStringLiteral("%1-%2").arg(head).arg(crc, 2, 16, QLatin1Char('0')).toUpper();
+}
+
 Decimal dec(const QString &text)
 {
     return text.isEmpty() ? Decimal(0) : Decimal::parse(text);
 }
 
-// The FA(3) sum fields of a summary row: net field number by rate.
+// The FA(3) sum fields of a summary row: net field number by the code of its rate.
 QString sumField(const QJsonObject &row)
 {
-    const QString rate = row[QStringLiteral("rate")].toString();
-    const QString label = row[QStringLiteral("description")].toString();
-    if (rate == QStringLiteral("-1"))
-        return label == QStringLiteral("np") ? QStringLiteral("8") : QStringLiteral("7");
-    static const QHash<QString, QString> byRate{{QStringLiteral("0.23"), QStringLiteral("1")},
-                                               {QStringLiteral("0.08"), QStringLiteral("2")},
-                                               {QStringLiteral("0.05"), QStringLiteral("3")},
-                                               {QStringLiteral("0"), QStringLiteral("6_1")}};
-    return byRate.value(rate);
+    static const QHash<QString, QString> byCode{
+        {QStringLiteral("23"), QStringLiteral("1")},      {QStringLiteral("22"), QStringLiteral("1")},
+        {QStringLiteral("8"), QStringLiteral("2")},       {QStringLiteral("7"), QStringLiteral("2")},
+        {QStringLiteral("5"), QStringLiteral("3")},       {QStringLiteral("0 KR"), QStringLiteral("6_1")},
+        {QStringLiteral("0 WDT"), QStringLiteral("6_2")}, {QStringLiteral("0 EX"), QStringLiteral("6_3")},
+        {QStringLiteral("zw"), QStringLiteral("7")},      {QStringLiteral("np I"), QStringLiteral("8")},
+        {QStringLiteral("np II"), QStringLiteral("9")},   {QStringLiteral("oo"), QStringLiteral("10")}};
+    return byCode.value(row[QStringLiteral("code")].toString());
 }
 
 // The file states the document's per-rate net and VAT, its total, and in a foreign currency the
@@ -346,6 +359,58 @@ TEST_F(CliKsef, EveryKindOfInvoiceGivesAValidFileStatingTheDocumentsSums)
          },
          QStringLiteral("KOR_ZAL"),
          {{QStringLiteral("Fa/P_15"), QStringLiteral("-246.00")}}},
+        {"EU business buyer: an art. 28b service and an intra-EU supply",
+         [&] {
+             return issued(created(R"({"kind": 1, "issueDate": "2026-02-16", "sellDate": "2026-02-13", "paymentType": "Przelew",
+                 "purchaser": {"name": "Kunde GmbH", "nip": "DE 123456789", "address": "Hauptstr. 1\n10115 Berlin"},
+                 "items": [{"name": "Doradztwo", "netPrice": "1000", "vatRate": "np II"},
+                           {"name": "Maszyna", "netPrice": "5000", "vatRate": "0% WDT"}]})"));
+         },
+         QStringLiteral("VAT"),
+         {{QStringLiteral("Podmiot2/DaneIdentyfikacyjne/KodUE"), QStringLiteral("DE")},
+          {QStringLiteral("Podmiot2/DaneIdentyfikacyjne/NrVatUE"), QStringLiteral("123456789")},
+          {QStringLiteral("Fa/FaWiersz/P_12"), QStringLiteral("np II")},
+          {QStringLiteral("Fa/FaWiersz[2]/P_12"), QStringLiteral("0 WDT")},
+          {QStringLiteral("Fa/P_13_6_2"), QStringLiteral("5000.00")},
+          {QStringLiteral("Fa/P_13_9"), QStringLiteral("1000.00")},
+          {QStringLiteral("Fa/Adnotacje/P_18"), QStringLiteral("1")}}},
+        {"export of goods",
+         [&] {
+             return issued(created(R"({"kind": 1, "issueDate": "2026-02-16", "sellDate": "2026-02-13", "paymentType": "Przelew",
+                 "purchaser": {"name": "Acme Inc.", "nip": "US 12-3456789", "address": "1 Main St\nBoston, MA 02110"},
+                 "items": [{"name": "Meble", "netPrice": "8000", "vatRate": "0% eksport"}]})"));
+         },
+         QStringLiteral("VAT"),
+         {{QStringLiteral("Fa/FaWiersz/P_12"), QStringLiteral("0 EX")},
+          {QStringLiteral("Fa/P_13_6_3"), QStringLiteral("8000.00")},
+          {QStringLiteral("Fa/Adnotacje/P_18"), QStringLiteral("2")}}},
+        {"domestic reverse charge",
+         [&] { return invoice(R"(, "items": [{"name": "Złom stalowy", "netPrice": "2000", "vatRate": "oo"}])"); },
+         QStringLiteral("VAT"),
+         {{QStringLiteral("Fa/FaWiersz/P_12"), QStringLiteral("oo")},
+          {QStringLiteral("Fa/P_13_10"), QStringLiteral("2000.00")},
+          {QStringLiteral("Fa/Adnotacje/P_18"), QStringLiteral("1")}}},
+        // 0 % at home comes before supplies outside Poland in the schema's order of the sums.
+        {"0 % at home and a supply outside Poland",
+         [&] {
+             return invoice(R"(, "items": [{"name": "Montaż w Niemczech", "netPrice": "300", "vatRate": "np I"},
+                 {"name": "Usługa 0 %", "netPrice": "100", "vatRate": "0%"}])");
+         },
+         QStringLiteral("VAT"),
+         {{QStringLiteral("Fa/P_13_6_1"), QStringLiteral("100.00")},
+          {QStringLiteral("Fa/P_13_8"), QStringLiteral("300.00")},
+          {QStringLiteral("Fa/Adnotacje/P_18"), QStringLiteral("2")}}},
+        // Issued on 10 February for a sale of the 13th: the rate is of the last business day
+        // before the issue.
+        {"EUR invoice issued before its sale",
+         [&] {
+             return issued(created(R"({"kind": 1, "issueDate": "2026-02-10", "sellDate": "2026-02-13", "dueDate": "2026-03-02",
+                 "currency": "EUR", "exchangeRate": "4.2113", "exchangeRateTable": "027/A/NBP/2026",
+                 "exchangeRateDate": "2026-02-09", )" + kBuyer + R"(,
+                 "items": [{"name": "Consulting", "netPrice": "100", "vatRate": "23%"}]})"));
+         },
+         QStringLiteral("VAT"),
+         {{QStringLiteral("Fa/P_14_1W"), QStringLiteral("96.86")}}},
         {"cash-basis seller",
          [&] {
              setSeller(R"({"cashBasisMethod": true})");
@@ -400,49 +465,104 @@ TEST_F(CliKsef, TheSameDocumentGivesTheSameBytesAndTheLinkOfTheirDigest)
     EXPECT_TRUE(bytes.contains("<SystemInfo>Tolvana ")) << bytes.left(600).toStdString();
 }
 
-TEST_F(CliKsef, WhatFa3NeedsAndTheDocumentLacksIsRefusedNamingTheField)
+TEST_F(CliKsef, OnlyAnIssuedInvoiceIsWritten)
 {
     const QString proforma = issued(created(R"({"kind": 2, "issueDate": "2026-02-16", "sellDate": "2026-02-16", )" + kBuyer +
                                             R"(, "items": [{"name": "Usługa", "netPrice": "100", "vatRate": "23%"}]})"));
     const QString draft = created(R"({"kind": 1, )" + kBuyer + R"(, "items": [{"name": "Usługa", "netPrice": "100"}]})");
-    const QString exempt = issued(created(R"({"kind": 1, "issueDate": "2026-02-16", "sellDate": "2026-02-16", )" + kBuyer +
-                                          R"(, "items": [{"name": "Szkolenie", "netPrice": "100", "vatRate": "zw"}]})"));
-    // A foreign currency without its rate, and a business buyer (it has a REGON) without NIP:
-    // both failures at once, in the combined error.
-    const QString twice = issued(created(R"({"kind": 1, "issueDate": "2026-02-16", "sellDate": "2026-02-16", "currency": "EUR",
-        "purchaser": {"name": "Firma X", "address": "ul. Boczna 5", "regon": "123456785"},
-        "items": [{"name": "Usługa", "netPrice": "100", "vatRate": "23%"}]})"));
     const struct
     {
         QString ref;
+        QString message;
+    } cases[] = {
+        {proforma, QStringLiteral("Dokument „Pro forma” nie jest fakturą i nie zapisuje się go jako e-Faktury (KSeF).")},
+        {draft, QStringLiteral("Jako e-Fakturę (KSeF) można zapisać tylko wystawiony dokument.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        const QString path = dir.filePath(QStringLiteral("refused.xml"));
+        const CliRun run = ksef(c.ref, path);
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.firstMessage(), c.message) << run.out.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        EXPECT_TRUE(shown(c.ref)[QStringLiteral("ksefFileHash")].isNull());
+    }
+}
+
+// What the e-invoice cannot carry is refused when the invoice is issued, naming the field: the
+// draft keeps its place and takes no number, and the same checks stand before the file.
+TEST_F(CliKsef, WhatTheEInvoiceRefusesIssuingRefuses)
+{
+    const QByteArray dates = R"("issueDate": "2026-12-10", "sellDate": "2026-12-10", "dueDate": "2026-12-24", )";
+    const QByteArray service = R"("items": [{"name": "Usługa", "netPrice": "100", "vatRate": "23%"}])";
+    const struct
+    {
+        const char *label;
+        QByteArray json;
         QStringList messages;
     } cases[] = {
-        {proforma, {QStringLiteral("Dokument „Pro forma” nie jest fakturą i nie zapisuje się go jako e-Faktury (KSeF).")}},
-        {draft, {QStringLiteral("Jako e-Fakturę (KSeF) można zapisać tylko wystawiony dokument.")}},
-        {exempt,
+        {"exempt line without its legal basis",
+         dates + kBuyer + R"(, "items": [{"name": "Szkolenie", "netPrice": "100", "vatRate": "zw"}])",
          {QStringLiteral("Pozycja ze stawką „zw” wymaga podstawy prawnej zwolnienia z VAT (pole „Podstawa zwolnienia”).")}},
-        {twice,
+        {"a foreign currency without its rate, a business buyer without NIP",
+         dates + R"("currency": "EUR", "purchaser": {"name": "Firma X", "address": "ul. Boczna 5", "regon": "123456785"}, )" + service,
          {QStringLiteral("Nabywca z numerem REGON jest przedsiębiorcą: faktura między przedsiębiorcami wymaga NIP nabywcy "
                          "(pole „NIP” nabywcy)."),
           QStringLiteral("Brak kursu waluty EUR: faktura w walucie obcej podaje VAT w złotych (pole „Kurs waluty”)."),
           QStringLiteral("Brak numeru tabeli kursów NBP (pole „Tabela kursów”)."),
           QStringLiteral("Brak daty tabeli kursów NBP (pole „Data kursu”).")}},
+        {"a rate the e-invoice has not",
+         dates + kBuyer + R"(, "items": [{"name": "Usługa", "netPrice": "100", "vatRate": "0.17"}])",
+         {QStringLiteral("Pozycja 1 („Usługa”): stawki VAT „17%” nie ma w e-Fakturze (pole „Stawka VAT”).")}},
+        {"a table of the day of the sale",
+         dates + R"("currency": "EUR", "exchangeRate": "4.21", "exchangeRateTable": "239/A/NBP/2026",
+             "exchangeRateDate": "2026-12-10", )" + kBuyer + ", " + service,
+         {QStringLiteral("Tabela kursów NBP z dnia 10.12.2026 nie może ustalić kursu: przelicza się po kursie z ostatniego "
+                         "dnia roboczego przed 10.12.2026 (pole „Data kursu”).")}},
+        // Issued on 8 December for a sale of the 10th: the rate is of the day before the issue.
+        {"an invoice issued before the sale, with the table of the day before the sale",
+         R"("issueDate": "2026-12-08", "sellDate": "2026-12-10", "dueDate": "2026-12-24", "currency": "EUR",
+             "exchangeRate": "4.21", "exchangeRateTable": "238/A/NBP/2026", "exchangeRateDate": "2026-12-09", )" + kBuyer +
+             ", " + service,
+         {QStringLiteral("Tabela kursów NBP z dnia 09.12.2026 nie może ustalić kursu: przelicza się po kursie z ostatniego "
+                         "dnia roboczego przed 08.12.2026 (pole „Data kursu”).")}},
+        {"an intra-EU supply and an art. 28b service to a Polish buyer",
+         dates + kBuyer + R"(, "items": [{"name": "Maszyna", "netPrice": "5000", "vatRate": "0 WDT"},
+             {"name": "Doradztwo", "netPrice": "1000", "vatRate": "np II"}])",
+         {QStringLiteral("Pozycja 1 („Maszyna”): stawka „0% WDT” dotyczy nabywcy z numerem VAT-UE innego państwa Unii "
+                         "Europejskiej niż Polska; podaj go z kodem kraju, np. DE123456789 (pole „NIP” nabywcy)."),
+          QStringLiteral("Pozycja 2 („Doradztwo”): stawka „np II” dotyczy nabywcy z numerem VAT-UE innego państwa Unii "
+                         "Europejskiej niż Polska; podaj go z kodem kraju, np. DE123456789 (pole „NIP” nabywcy).")}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.messages.first().toStdString());
-        const QString path = dir.filePath(QStringLiteral("refused.xml"));
-        const CliRun run = ksef(c.ref, path);
+        SCOPED_TRACE(c.label);
+        const QByteArray json = "{" + c.json + "}";
+        const QStringList &expected = c.messages;
+        const QString ref = created(json);
+        ASSERT_FALSE(ref.isEmpty());
+        const CliRun run = document({QStringLiteral("issue"), ref});
         EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
         QStringList messages;
         for (const QJsonValue &message : run.object()[QStringLiteral("error")][QStringLiteral("messages")].toArray())
             messages << message.toString();
-        EXPECT_EQ(messages, c.messages) << run.out.toStdString();
-        EXPECT_FALSE(QFile::exists(path));
-        EXPECT_TRUE(shown(c.ref)[QStringLiteral("ksefFileHash")].isNull());
+        EXPECT_EQ(messages, expected) << run.out.toStdString();
+        const QJsonObject doc = shown(ref);
+        EXPECT_EQ(doc[QStringLiteral("status")].toString(), QStringLiteral("DRAFT"));
     }
-    // With the basis given the exempt invoice is written.
-    set(exempt, R"({"vatExemptionBasis": "art. 43 ust. 1 pkt 29 lit. a ustawy o VAT"})");
+    // The same invoice with its legal basis is issued, and written.
+    const QString exempt = created("{" + dates + kBuyer + R"(, "vatExemptionBasis": "art. 43 ust. 1 pkt 29 lit. a ustawy o VAT",
+        "items": [{"name": "Szkolenie", "netPrice": "100", "vatRate": "zw"}]})");
+    issued(exempt);
     EXPECT_EQ(ksef(exempt, dir.filePath(QStringLiteral("exempt.xml"))).exitCode, 0);
+
+    // KSeF numbers an invoice on the day it takes it, never before the invoice was issued.
+    const QString before = ksefNumberOf(QStringLiteral("20261209"));
+    const CliRun early = document({QStringLiteral("set"), exempt, QStringLiteral("--json"),
+                                   writeJson(R"({"ksefNumber": ")" + before.toUtf8() + R"("})")});
+    EXPECT_EQ(early.exitCode, 1) << early.out.toStdString();
+    EXPECT_EQ(early.firstMessage(),
+              QStringLiteral("Numer KSeF %1 ma datę 09.12.2026, wcześniejszą niż data wystawienia faktury.").arg(before));
+    set(exempt, R"({"ksefNumber": ")" + ksefNumberOf(QStringLiteral("20261210")).toUtf8() + R"("})");
 }
 
 TEST_F(CliKsef, ExportOfAMonthWritesItsInvoicesAndLeavesOutProFormasAndDrafts)
@@ -772,4 +892,66 @@ TEST_F(CliKsef, TheNbpRateOfAMondaySaleIsFridaysAndOfflineItIsLeftToBeTyped)
                                                  "exchangeRateDate": "2026-01-30"})")});
     ASSERT_EQ(typed.exitCode, 0) << typed.out.toStdString();
     EXPECT_EQ(typed.object()[QStringLiteral("exchangeRate")].toString(), QStringLiteral("3.9876"));
+}
+
+// The print says what the e-invoice says: "odwrotne obciążenie" where the buyer accounts for the
+// tax, and on a correction the KSeF number of the invoice it corrects.
+TEST_F(CliKsef, ThePrintStatesTheReverseChargeAndTheCorrectedInvoicesKsefNumber)
+{
+    const auto printed = [&](const QString &ref) {
+        const QString path = dir.filePath(ref.section(QLatin1Char('/'), -1) + QStringLiteral(".pdf"));
+        const CliRun run = document({QStringLiteral("pdf"), ref, QStringLiteral("--version"), QStringLiteral("original"),
+                                     QStringLiteral("-o"), path});
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        return PdfFiles::text(path).simplified();
+    };
+    const auto invoice = [&](const QByteArray &purchaser, const QByteArray &rate) {
+        return issued(created(R"({"kind": 1, "issueDate": "2026-12-10", "sellDate": "2026-12-10", "dueDate": "2026-12-24", )" +
+                              purchaser + R"(, "items": [{"name": "Usługa", "netPrice": "100", "vatRate": ")" + rate + R"("}]})"));
+    };
+    const QByteArray german = R"("purchaser": {"name": "Kunde GmbH", "nip": "DE123456789", "address": "Hauptstr. 1\n10115 Berlin"})";
+    const struct
+    {
+        const char *label;
+        QString ref;
+        bool reverseCharge;
+    } cases[] = {
+        {"art. 28b service", invoice(german, "np II"), true},
+        {"domestic reverse charge", invoice(kBuyer, "oo"), true},
+        {"supply outside Poland", invoice(kBuyer, "np I"), false},
+        {"23 %", invoice(kBuyer, "23%"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(printed(c.ref).contains(QStringLiteral("odwrotne obciążenie")), c.reverseCharge);
+    }
+
+    const QString original = cases[3].ref;
+    const QString number = ksefNumberOf(QStringLiteral("20261210"));
+    set(original, R"({"ksefNumber": ")" + number.toUtf8() + R"("})");
+    const QString correction = derived(original, QStringLiteral("corrective"));
+    set(correction, R"({"issueDate": "2026-12-11", "issueReason": "Rabat", "items": [{"position": 1, "netPrice": "90"}]})");
+    const QString text = printed(issued(correction));
+    // The labels are printed in capitals.
+    EXPECT_TRUE(text.contains(QStringLiteral("Numer KSeF faktury korygowanej ") + number, Qt::CaseInsensitive))
+        << text.toStdString();
+}
+
+// A file the schema would refuse is a Polish error naming the element: nothing is written, the
+// document keeps no digest, so its print carries no verification code.
+TEST_F(CliKsef, AFileTheSchemaRefusesIsNeitherWrittenNorStamped)
+{
+    const QByteArray longName = QByteArray(600, 'x');
+    const QString ref = issued(created(R"({"kind": 1, "issueDate": "2026-12-10", "sellDate": "2026-12-10",
+        "purchaser": {"name": ")" + longName + R"(", "nip": "5260250274", "address": "ul. Długa 1\n80-001 Gdańsk"},
+        "items": [{"name": "Usługa", "netPrice": "100", "vatRate": "23%"}]})"));
+    const QString path = dir.filePath(QStringLiteral("long.xml"));
+    const CliRun run = ksef(ref, path);
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+    EXPECT_TRUE(run.firstMessage().startsWith(QStringLiteral("Plik e-Faktury nie jest zgodny ze schematem FA(3)")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.firstMessage().contains(QStringLiteral("element „Nazwa”"))) << run.out.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    const QJsonObject doc = shown(ref);
+    EXPECT_TRUE(doc[QStringLiteral("ksefFileHash")].isNull());
 }

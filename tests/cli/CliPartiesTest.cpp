@@ -260,7 +260,7 @@ TEST_F(CliParties, ProductsTakeTheRatesDocumentLinesTake)
         const char *stored; // null: refused
         const char *label;
     } cases[] = {
-        {R"("23%")", "0.23", ""}, {R"("zw")", "-1", "zw"},   {R"("NP")", "-1", "np"},   {R"("oo")", "-1", "oo"},
+        {R"("23%")", "0.23", ""}, {R"("zw")", "-1", "zw"},   {R"("NP I")", "-1", "np I"},   {R"("oo")", "-1", "oo"},
         {R"("0,08")", "0.08", ""}, {"0.05", "0.05", ""},       {R"("-1")", "-1", ""},
         {R"("17%")", nullptr, ""}, {R"("23")", nullptr, ""}, {R"("zwolniony")", nullptr, ""},
     };

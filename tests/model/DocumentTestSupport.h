@@ -60,6 +60,18 @@ protected:
             fillSeller(document);
         if (document->issuedIn().isEmpty())
             document->setIssuedIn(QStringLiteral("Warszawa"));
+        // What an invoice needs to be issued beyond what these tests are about: a foreign
+        // currency's rate (of the day before the sale) and the legal basis of an exemption.
+        if (document->isInForeignCurrency()) {
+            if (!document->exchangeRate())
+                document->setExchangeRate(Decimal(4));
+            if (document->exchangeRateTable().isEmpty())
+                document->setExchangeRateTable(QStringLiteral("001/A/NBP"));
+            if (!document->exchangeRateDate().isValid())
+                document->setExchangeRateDate(QDateTime(document->exchangeRateReferenceDay().addDays(-1), QTime(12, 0)));
+        }
+        if (document->hasExemptItems() && document->effectiveVatExemptionBasis().isEmpty())
+            document->setVatExemptionBasis(QStringLiteral("art. 43 ust. 1 pkt 29 lit. a ustawy o VAT"));
         document->setUseCustomDocumentID(true);
         document->setDocumentID(number);
         Error error;

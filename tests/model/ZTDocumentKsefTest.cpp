@@ -100,9 +100,12 @@ TEST_F(ZTDocumentKsef, TheExemptionBasisIsTheDocumentsOrElseTheLabelOfAnExemptLi
     EXPECT_EQ(document->effectiveVatExemptionBasis(), QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
     document->setVatExemptionBasis(QStringLiteral("§ 3 ust. 1 pkt 1 rozporządzenia"));
     EXPECT_EQ(document->effectiveVatExemptionBasis(), QStringLiteral("§ 3 ust. 1 pkt 1 rozporządzenia"));
-    // "np" and "oo" are no exemptions.
+    // Supplies outside Poland and the reverse charge are no exemptions, whatever their labels.
     ZTDocument *other = draft(ZTDocument::kKindInvoice);
-    addLine(other, QStringLiteral("Usługa poza krajem"), QStringLiteral("100"), QStringLiteral("np"));
+    ZTDocumentItem *outside = addLine(other, QStringLiteral("Usługa poza krajem"), QStringLiteral("100"), QStringLiteral("zw"));
+    outside->setVatRateCode(QStringLiteral("np I"));
+    ZTDocumentItem *reverse = addLine(other, QStringLiteral("Złom"), QStringLiteral("100"), QStringLiteral("zw"));
+    reverse->setVatRateCode(QStringLiteral("oo"));
     EXPECT_FALSE(other->hasExemptItems());
 }
 
@@ -111,15 +114,15 @@ TEST_F(ZTDocumentKsef, ACorrectionKeepsTheCorrectedInvoicesRateAndAnnotations)
     ZTDocument *invoice = draft(ZTDocument::kKindInvoice);
     invoice->setCurrency(QStringLiteral("EUR"));
     invoice->setExchangeRate(Decimal::parse(QStringLiteral("4.2207")));
-    invoice->setExchangeRateTable(QStringLiteral("011/A/NBP/2026"));
-    invoice->setExchangeRateDate(QDateTime(QDate(2026, 1, 16), QTime(12, 0)));
+    invoice->setExchangeRateTable(QStringLiteral("095/A/NBP/2024"));
+    invoice->setExchangeRateDate(QDateTime(QDate(2024, 5, 16), QTime(12, 0)));
     invoice->setSplitPayment(true);
     invoice->setVatExemptionBasis(QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
     addLine(invoice, QStringLiteral("Usługa"), QStringLiteral("100"));
     ASSERT_NE(issued(invoice, QStringLiteral("FV/1")), nullptr);
     ZTDocument *correction = ZTDocument::newDraftForCorrectiveInvoiceOfDocument(invoice);
     EXPECT_EQ(correction->exchangeRate(), invoice->exchangeRate());
-    EXPECT_EQ(correction->exchangeRateTable(), QStringLiteral("011/A/NBP/2026"));
+    EXPECT_EQ(correction->exchangeRateTable(), QStringLiteral("095/A/NBP/2024"));
     EXPECT_EQ(correction->exchangeRateDate(), invoice->exchangeRateDate());
     EXPECT_TRUE(correction->splitPayment());
     EXPECT_EQ(correction->vatExemptionBasis(), QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
@@ -187,4 +190,41 @@ TEST_F(ZTDocumentKsef, AStoreOfThePreviousVersionOpensWithEveryDocumentAndItsExe
     ZTDocument *document = fetchAll<ZTDocument>(QStringLiteral("Document")).first();
     document->setKsefNumber(QStringLiteral("5260250274-20260216-0100001AF629-94"));
     save();
+}
+
+// Rates were told apart by their labels before they carried codes; a store of then keeps what
+// each line meant: a line that went into the e-invoice as "np" or "0 WDT" stays so.
+TEST_F(ZTDocumentKsef, AStoreFromBeforeRateCodesGivesEachLineTheCodeItsLabelMeant)
+{
+    const struct
+    {
+        const char *rate;
+        const char *code;
+    } cases[] = {// "eksport" was not told apart then: its files said 0 % at home, and so it stays.
+                 {"0% eksport", "0 KR"}, {"23%", "23"},     {"8% obniżona", "8"},  {"0%", "0 KR"},  {"0% WDT", "0 WDT"},
+                 {"0% EX", "0 EX"}, {"zw", "zw"},     {"np", "np I"},  {"np.", "np I"},
+                 {"oo", "oo"},      {"zwolnione", "zw"}};
+    ZTDocument *document = draft(ZTDocument::kKindInvoice);
+    for (const auto &c : cases)
+        addLine(document, QString::fromUtf8(c.rate), QStringLiteral("100"), QString::fromUtf8(c.rate));
+    save();
+    m_context.reset();
+    {
+        SqliteDatabase db;
+        Error error;
+        ASSERT_TRUE(db.open(m_path, false, false, error)) << error.localizedDescription().toStdString();
+        ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE \"Product\" DROP COLUMN \"vatRateCode\""), error))
+            << error.localizedDescription().toStdString();
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE _metadata SET value = '3' WHERE key = '%1'").arg(SqliteStore::kVersionKey), error));
+    }
+    Error error;
+    StoreOpenOptions options;
+    options.migrationSteps = ztStoreMigrationSteps();
+    m_context = ofTestCompany(ManagedObjectContext::open(m_path, ztStoreModel(), options, error));
+    ASSERT_TRUE(m_context) << error.localizedDescription().toStdString();
+    QMap<QString, QString> codes;
+    for (ZTDocumentItem *item : fetchAll<ZTDocument>(QStringLiteral("Document")).first()->availableItems())
+        codes.insert(item->name(), item->vatRateWithDescription().code());
+    for (const auto &c : cases)
+        EXPECT_EQ(codes.value(QString::fromUtf8(c.rate)), QString::fromUtf8(c.code)) << c.rate;
 }

@@ -124,7 +124,8 @@ TEST_F(ZTVatRatesManagerTest, OldListGetsDefaultsMarkedAndWrittenBack)
                                       entry(QString(), QStringLiteral("zw"))});
     ZTVatRatesManager manager(*m_settings);
     const QVariantList rates = manager.availableRates();
-    ASSERT_EQ(rates.size(), 3);
+    // The three, then the entries of sales abroad and of the reverse charge it lacked.
+    ASSERT_EQ(rates.size(), 8);
     EXPECT_TRUE(rates[0].toMap().value(QStringLiteral("isDefault")).toBool());
     EXPECT_FALSE(rates[1].toMap().value(QStringLiteral("isDefault")).toBool());
     EXPECT_FALSE(rates[2].toMap().value(QStringLiteral("isDefault")).toBool());
@@ -132,10 +133,59 @@ TEST_F(ZTVatRatesManagerTest, OldListGetsDefaultsMarkedAndWrittenBack)
     // Written to the file, not only returned.
     SettingsStore reread(m_dir.filePath(QStringLiteral("settings.plist")));
     const QVariantList stored = reread.arrayValue(QStringLiteral("ZTVatRates"));
-    ASSERT_EQ(stored.size(), 3);
+    ASSERT_EQ(stored.size(), 8);
     EXPECT_EQ(stored[0].toMap().value(QStringLiteral("isDefault")), QVariant(true));
     EXPECT_EQ(stored[2].toMap().value(QStringLiteral("isDefault")), QVariant(false));
     EXPECT_EQ(manager.numberFromRate(manager.defaultRate()), dec("0.08"));
+}
+
+// A list from before codes: each entry gets the code its label meant, the entries of sales abroad
+// and of the reverse charge it has none for are added once, and a list with codes is left as the
+// user keeps it (an entry deleted since is not brought back).
+TEST_F(ZTVatRatesManagerTest, AListFromBeforeCodesGetsThemAndTheEntriesItLacks)
+{
+    QVariantMap first = entry(QStringLiteral("23%"), QString());
+    first.insert(QStringLiteral("isDefault"), true);
+    QVariantMap np = entry(QString(), QStringLiteral("np"));
+    np.insert(QStringLiteral("isDefault"), false);
+    QVariantMap wdt = entry(QStringLiteral("0%"), QStringLiteral("WDT"));
+    wdt.insert(QStringLiteral("isDefault"), false);
+    m_settings->setValue(QStringLiteral("ZTVatRates"), QVariantList{first, np, wdt});
+    ZTVatRatesManager manager(*m_settings);
+    QStringList codes;
+    QStringList labels;
+    for (const QVariant &value : manager.availableRates()) {
+        codes << value.toMap().value(QStringLiteral("code")).toString();
+        labels << value.toMap().value(QStringLiteral("description")).toString();
+    }
+    EXPECT_EQ(codes, (QStringList{QStringLiteral("23"), QStringLiteral("np I"), QStringLiteral("0 WDT"),
+                                  QStringLiteral("0 EX"), QStringLiteral("np II"), QStringLiteral("oo")}));
+    EXPECT_EQ(labels.mid(0, 3), (QStringList{QString(), QStringLiteral("np"), QStringLiteral("WDT")}));
+
+    // The reverse charge marked as the default is still never given unasked.
+    QVariantList marked = manager.availableRates();
+    for (QVariant &value : marked) {
+        QVariantMap map = value.toMap();
+        map.insert(QStringLiteral("isDefault"), map.value(QStringLiteral("code")) == QStringLiteral("oo"));
+        value = map;
+    }
+    manager.replaceRatesWith(marked);
+    EXPECT_EQ(manager.defaultVatRateWithDescription().code(), QStringLiteral("23"));
+
+    // The user deletes the reverse charge: it stays deleted.
+    QVariantList kept = manager.availableRates();
+    kept.removeLast();
+    manager.replaceRatesWith(kept);
+    EXPECT_EQ(manager.availableRates().size(), 5);
+
+    // A line takes the entry's code with it; the code names the entry too.
+    Error error;
+    const std::optional<ZTVatRateWithDescription> byCode = manager.rateForText(QStringLiteral("np II"), error);
+    ASSERT_TRUE(byCode.has_value()) << error.message().toStdString();
+    EXPECT_EQ(byCode->code(), QStringLiteral("np II"));
+    const std::optional<ZTVatRateWithDescription> byLabel = manager.rateForText(QStringLiteral("0% wdt"), error);
+    ASSERT_TRUE(byLabel.has_value()) << error.message().toStdString();
+    EXPECT_EQ(byLabel->code(), QStringLiteral("0 WDT"));
 }
 
 TEST_F(ZTVatRatesManagerTest, DefaultRateIsTheMarkedEntryElseTheFirst)
