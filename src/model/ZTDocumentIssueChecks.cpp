@@ -29,8 +29,10 @@ bool sameLine(const ZTDocumentItem &original, const ZTDocumentItem &corrected)
 
 bool ZTDocument::changesCorrectedDocument() const
 {
+    if (!isCorrectiveInvoice())
+        return true;
     const ZTDocument *corrected = parentDocument();
-    if (!isCorrectiveInvoice() || !corrected)
+    if (!corrected)
         return true;
     // The lines as they were and as they should be: a line removed or added is a change too.
     const QList<ZTDocumentItem *> lines = correctedDocumentItems();
