@@ -1,5 +1,6 @@
 #include "ZTAppController.h"
 
+#include "model/ZTPerson.h"
 #include "model/ZTSellerTemplate.h"
 #include "numbering/ZTNumberingManager.h"
 
@@ -433,6 +434,14 @@ bool ZTAppController::addCompany(const QString &nip, Error &error, const SellerF
     if (isKnownCompany(nip)) {
         error = Error::withMessage(Error::applicationDomain(), 13,
                                    QStringLiteral("Firma o numerze NIP %1 już istnieje.").arg(nip));
+        return false;
+    }
+    // The company's NIP goes on every invoice it issues: a number that fails its check digit
+    // names no taxpayer.
+    Error wrongNip;
+    if (!ZTPerson::checkNipString(nip, wrongNip, true)) {
+        error = Error::withMessage(Error::applicationDomain(), 13,
+                                   QStringLiteral("Nie dodano firmy o numerze NIP %1: %2.").arg(nip, wrongNip.message()));
         return false;
     }
     const QString folder = applicationSupportFolderForNip(nip);

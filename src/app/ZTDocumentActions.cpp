@@ -136,10 +136,11 @@ ZTActionOutcome ZTDocumentActions::issue(ZTDocument *draft, const ZTActionAnswer
         return ZTActionOutcome::refused(error);
     }
     // Saved first; the due-date event is made for what is stored.
-    const ZTActionOutcome saved = save(draft);
+    ZTActionOutcome saved = save(draft);
     if (!saved.done())
         return saved;
     m_events->documentIssued(*draft);
+    saved.warnings = draft->issueWarnings();
     return saved;
 }
 
@@ -195,8 +196,45 @@ ZTActionOutcome ZTDocumentActions::markPayment(const QList<ZTDocument *> &docume
     return saved;
 }
 
+std::optional<ZTActionOutcome> ZTDocumentActions::refusalForLeftInvoice(const QList<ZTDocument *> &documents,
+                                                                        LeftInvoiceChange change)
+{
+    for (const ZTDocument *document : documents) {
+        if (!document || !document->hasLeftTheProgram())
+            continue;
+        // Cancelling stays open to an invoice whose file KSeF has not accepted (yet): it may never
+        // get there.
+        if (change == LeftInvoiceChange::Cancel && !document->isAcceptedByKsef())
+            continue;
+        const QString invoice = QStringLiteral("%1 %2").arg(document->documentKindName(), document->documentID());
+        const QString offer = QStringLiteral(" Popraw ją fakturą korygującą.");
+        if (change == LeftInvoiceChange::Cancel)
+            return ZTActionOutcome::refused(
+                QStringLiteral("%1 została przyjęta przez KSeF (numer KSeF %2) i nie może zostać anulowana.")
+                    .arg(invoice, document->ksefNumber()) +
+                offer);
+        return ZTActionOutcome::refused(
+            QStringLiteral("%1 została już przekazana do KSeF (lub zapisana jako plik e-Faktury) i nie może zostać %2.")
+                .arg(invoice, change == LeftInvoiceChange::Delete ? QStringLiteral("usunięta")
+                                                                  : QStringLiteral("zmieniona")) +
+            offer);
+    }
+    return std::nullopt;
+}
+
+ZTActionOutcome ZTDocumentActions::unlockForEditing(ZTDocument *document)
+{
+    if (!document)
+        return ZTActionOutcome::refused(QStringLiteral("Nie wskazano dokumentu."));
+    if (std::optional<ZTActionOutcome> refusal = refusalForLeftInvoice({document}, LeftInvoiceChange::Edit))
+        return *refusal;
+    return ZTActionOutcome::doneWith(document);
+}
+
 ZTActionOutcome ZTDocumentActions::markCanceled(const QList<ZTDocument *> &documents)
 {
+    if (std::optional<ZTActionOutcome> refusal = refusalForLeftInvoice(documents, LeftInvoiceChange::Cancel))
+        return *refusal;
     for (const ZTDocument *document : documents) {
         if (document->isDraft())
             return ZTActionOutcome::refused(QStringLiteral("Wersji roboczej nie można oznaczyć; najpierw wystaw dokument."));
@@ -225,6 +263,8 @@ ZTActionOutcome ZTDocumentActions::deleteDocuments(const QList<ZTDocument *> &do
 {
     if (documents.isEmpty())
         return ZTActionOutcome::refused(QStringLiteral("Nie wskazano dokumentu."));
+    if (std::optional<ZTActionOutcome> refusal = refusalForLeftInvoice(documents, LeftInvoiceChange::Delete))
+        return *refusal;
     // The events are asked away while the documents still say what they were.
     m_events->documentsWillBeDeleted(documents);
     for (ZTDocument *document : documents)

@@ -55,11 +55,14 @@ struct ZTActionOutcome
     ZTDocument *document = nullptr;
     std::optional<ZTActionQuestion> question;
     Error error;
+    // What the checks warn about in a done action (an issued document's buyer NIP, a date), to be
+    // shown with its result; they stopped nothing.
+    QStringList warnings;
 
     bool done() const { return status == Status::Done; }
-    static ZTActionOutcome doneWith(ZTDocument *document = nullptr) { return {Status::Done, document, std::nullopt, {}}; }
-    static ZTActionOutcome ask(ZTActionQuestion question) { return {Status::Question, nullptr, std::move(question), {}}; }
-    static ZTActionOutcome refused(Error error) { return {Status::Refused, nullptr, std::nullopt, std::move(error)}; }
+    static ZTActionOutcome doneWith(ZTDocument *document = nullptr) { return {Status::Done, document, std::nullopt, {}, {}}; }
+    static ZTActionOutcome ask(ZTActionQuestion question) { return {Status::Question, nullptr, std::move(question), {}, {}}; }
+    static ZTActionOutcome refused(Error error) { return {Status::Refused, nullptr, std::nullopt, std::move(error), {}}; }
     static ZTActionOutcome refused(const QString &message);
 };
 
@@ -86,17 +89,26 @@ public:
     ZTDocument *newDraft(int kind);
     // The draft made from the source, recalculated and saved.
     ZTActionOutcome derive(ZTDocument *source, ZTDerivedDraft way);
-    // Checks, the duplicate-number question, the number, the registers, the save, the calendar.
+    // Checks, the duplicate-number question, the number, the registers, the save, the calendar;
+    // done with the checks' warnings.
     ZTActionOutcome issue(ZTDocument *draft, const ZTActionAnswers &answers = {});
     // State changes of issued documents, saved; paying and unpaying ask first when a selected
     // document is cancelled, and move the calendar events.
     ZTActionOutcome markPaid(const QList<ZTDocument *> &documents, const ZTActionAnswers &answers = {});
     ZTActionOutcome markUnpaid(const QList<ZTDocument *> &documents, const ZTActionAnswers &answers = {});
+    // An invoice KSeF accepted is not cancelled (see unlockForEditing).
     ZTActionOutcome markCanceled(const QList<ZTDocument *> &documents);
     ZTActionOutcome markRestored(const QList<ZTDocument *> &documents);
     // Deletes the documents with their draft children, gives their numbers back, takes their
-    // events away, saves and posts "refreshSidebarView".
+    // events away, saves and posts "refreshSidebarView". An invoice that left the program is not
+    // deleted (see unlockForEditing).
     ZTActionOutcome deleteDocuments(const QList<ZTDocument *> &documents);
+    // Whether an issued document may be changed over what was issued. An invoice that left the
+    // program (its FA(3) file was written, or KSeF has it) stays as it left: it is not unlocked
+    // for editing nor deleted, its number is never given back, and once KSeF accepted it, it is
+    // not cancelled either; the refusal offers a corrective invoice. Drafts and other issued
+    // documents are done at once.
+    ZTActionOutcome unlockForEditing(ZTDocument *document);
     // The pro forma is replaced by an advance invoice draft with its lines: the draft is made and
     // saved, then the pro forma deleted as by deleteDocuments. Asks first unless the user turned
     // the warning off.
@@ -128,6 +140,11 @@ public:
     static ZTActionQuestion confirmDeleting(qsizetype count);
 
 private:
+    enum class LeftInvoiceChange { Edit, Delete, Cancel };
+    // The one rule for invoices that left the program: the refusal of that change of one of the
+    // documents, or none.
+    static std::optional<ZTActionOutcome> refusalForLeftInvoice(const QList<ZTDocument *> &documents,
+                                                               LeftInvoiceChange change);
     ZTActionOutcome markPayment(const QList<ZTDocument *> &documents, bool paid, const ZTActionAnswers &answers);
 
     ZTAppController &m_controller;

@@ -412,6 +412,13 @@ CliResult set(const QStringList &arguments)
         CliSession session;
         ZTDocument *document = session.findDocument(args.first(), filter);
         refuseUnknownFields(description, document);
+        // Changing an issued document is the window's unlocking; recording the number KSeF gave
+        // it changes nothing that was issued.
+        if (!document->isDraft() && QStringList(description.keys()) != QStringList{QStringLiteral("ksefNumber")}) {
+            const ZTActionOutcome unlocked = session.actions().unlockForEditing(document);
+            if (!unlocked.done())
+                return CliResult::failed(unlocked.error);
+        }
         if (description.contains(QStringLiteral("kind")))
             document->setValidDocumentKind(description.value(QStringLiteral("kind")).toInt(0));
         applyDescription(document, description, session);
@@ -486,9 +493,18 @@ CliResult issue(const QStringList &arguments)
         }
         if (!issued.done())
             return CliResult::failed(issued.error);
+        // What the checks warn about goes with the issued document, as the window shows it.
+        for (const QString &warning : std::as_const(issued.warnings))
+            std::fprintf(stderr, "Ostrzeżenie: %s\n", warning.toUtf8().constData());
         // The due-date event's identifier arrives with the calendar's answer, and is saved.
         cliWaitForCalendar();
-        return savedDocument(session, document);
+        CliResult result = savedDocument(session, document);
+        if (!issued.warnings.isEmpty() && result.output.isObject()) {
+            QJsonObject object = result.output.toObject();
+            object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(issued.warnings));
+            result.output = object;
+        }
+        return result;
     });
 }
 

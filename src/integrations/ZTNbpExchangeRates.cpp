@@ -28,6 +28,24 @@ Error offlineError(const QString &currency, const QString &why)
                                   .arg(currency, why));
 }
 
+Error refusedAnswer(const QString &currency, const QString &why)
+{
+    return Error::withMessage(QStringLiteral("Nie przyjęto kursu %1 z NBP: %2. Wpisz kurs, numer tabeli i jej datę "
+                                             "ręcznie.")
+                                  .arg(currency, why));
+}
+
+// The text of the answer's one "mid" value as written; empty when there is none or more than one.
+QString midText(const QByteArray &json)
+{
+    static const QRegularExpression mid(QStringLiteral("\"mid\"\\s*:\\s*([^,}\\]\\s]+)"));
+    QRegularExpressionMatchIterator matches = mid.globalMatch(QString::fromUtf8(json));
+    if (!matches.hasNext())
+        return {};
+    const QString text = matches.next().captured(1);
+    return matches.hasNext() ? QString() : text;
+}
+
 } // namespace
 
 ZTNbpExchangeRates::ZTNbpExchangeRates(QString baseUrl, QString cacheFolder, int timeoutMs)
@@ -45,22 +63,40 @@ ZTNbpExchangeRates ZTNbpExchangeRates::forSettings(const SettingsStore &settings
     return ZTNbpExchangeRates(base, companyFolder.isEmpty() ? QString() : QDir(companyFolder).filePath(kRatesFolder));
 }
 
-std::optional<ZTNbpExchangeRates::Rate> ZTNbpExchangeRates::parseRate(const QByteArray &json)
+std::optional<ZTNbpExchangeRates::Rate> ZTNbpExchangeRates::parseRate(const QByteArray &json, const QString &currency,
+                                                                      const QDate &day, Error &error)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json);
+    const QString code = currency.trimmed().toUpper();
+    const auto refuse = [&](const QString &why) {
+        error = refusedAnswer(code, why);
+        return std::nullopt;
+    };
+    QJsonParseError parsing;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parsing);
     const QJsonObject root = document.object();
-    const QJsonObject first = root.value(QStringLiteral("rates")).toArray().first().toObject();
-    // The rate as the service wrote it: a JSON number read as a double would not give it back.
-    static const QRegularExpression mid(QStringLiteral("\"mid\"\\s*:\\s*\"?([0-9]+(?:\\.[0-9]+)?)"));
-    const QRegularExpressionMatch match = mid.match(QString::fromUtf8(json));
+    const QJsonArray rates = root.value(QStringLiteral("rates")).toArray();
+    const QJsonObject first = rates.first().toObject();
     Rate rate;
     rate.currency = root.value(QStringLiteral("code")).toString().toUpper();
     rate.table = first.value(QStringLiteral("no")).toString();
     rate.date = QDate::fromString(first.value(QStringLiteral("effectiveDate")).toString(), Qt::ISODate);
-    if (!match.hasMatch() || rate.currency.isEmpty() || rate.table.isEmpty() || !rate.date.isValid())
-        return std::nullopt;
-    if (!Decimal::tryParse(match.captured(1), &rate.mid) || rate.mid.sign() <= 0)
-        return std::nullopt;
+    if (parsing.error != QJsonParseError::NoError || rates.size() != 1 || rate.currency.isEmpty() ||
+        rate.table.isEmpty() || !rate.date.isValid())
+        return refuse(QStringLiteral("nieczytelna odpowiedź"));
+    if (rate.currency != code)
+        return refuse(QStringLiteral("odpowiedź podaje kurs %1 zamiast %2").arg(rate.currency, code));
+    if (rate.date > day)
+        return refuse(QStringLiteral("tabela %1 jest z dnia %2, późniejszego niż %3")
+                          .arg(rate.table, rate.date.toString(Qt::ISODate), day.toString(Qt::ISODate)));
+    // The rate as the service wrote it: a JSON number read as a double would not give it back,
+    // and a text such as "4,2312" is no number at all (read leniently it would become 4).
+    const QJsonValue mid = first.value(QStringLiteral("mid"));
+    const QString written = midText(json);
+    static const QRegularExpression plainDecimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    if (!mid.isDouble() || !plainDecimal.match(written).hasMatch() || !Decimal::tryParse(written, &rate.mid) ||
+        rate.mid.sign() <= 0)
+        return refuse(QStringLiteral("kurs „%1” nie jest dodatnią liczbą dziesiętną")
+                          .arg(mid.isString() ? mid.toString() : written));
     return rate;
 }
 
@@ -69,23 +105,20 @@ QString ZTNbpExchangeRates::cachePath(const QString &currency, const QDate &day)
     return QDir(m_cacheFolder).filePath(QStringLiteral("%1-%2.json").arg(currency, day.toString(Qt::ISODate)));
 }
 
-ZTNbpExchangeRates::Answer ZTNbpExchangeRates::fetch(const QString &currency, const QDate &day, QByteArray &body,
-                                                     Error &error)
+ZTNbpExchangeRates::Answer ZTNbpExchangeRates::fetch(const QString &currency, const QDate &day,
+                                                     std::optional<Rate> &rate, Error &error)
 {
     if (!m_cacheFolder.isEmpty()) {
         QFile cached(cachePath(currency, day));
-        if (cached.open(QIODevice::ReadOnly)) {
-            body = cached.readAll();
-            if (parseRate(body))
-                return Answer::Found;
-        }
+        Error unfit; // a kept answer that no longer passes is asked for again
+        if (cached.open(QIODevice::ReadOnly) && (rate = parseRate(cached.readAll(), currency, day, unfit)))
+            return Answer::Found;
     }
     const QString url = QStringLiteral("%1/exchangerates/rates/a/%2/%3/?format=json")
                             .arg(m_baseUrl, currency.toLower(), day.toString(Qt::ISODate));
     const ZTHttpAnswer answer = ztHttpGet(url, "application/json", m_timeoutMs);
     const bool finished = answer.finished;
     const int status = answer.status;
-    body = answer.body;
     // Qt's own reasons are English: the user is told in Polish, the log keeps Qt's words.
     const QString why = !finished      ? QStringLiteral("brak odpowiedzi")
                         : status == 0 ? QStringLiteral("brak połączenia z serwisem")
@@ -98,13 +131,15 @@ ZTNbpExchangeRates::Answer ZTNbpExchangeRates::fetch(const QString &currency, co
         error = offlineError(currency, why);
         return Answer::Failed;
     }
-    if (!parseRate(body)) {
-        error = offlineError(currency, QStringLiteral("nieczytelna odpowiedź"));
+    // Only an answer that passes its checks becomes a rate, and only such a one is kept.
+    rate = parseRate(answer.body, currency, day, error);
+    if (!rate) {
+        ZTLOG(QStringLiteral("NBP %1 refused: %2").arg(url, error.message()));
         return Answer::Failed;
     }
     if (!m_cacheFolder.isEmpty() && QDir().mkpath(m_cacheFolder)) {
         QSaveFile file(cachePath(currency, day));
-        if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
+        if (file.open(QIODevice::WriteOnly) && file.write(answer.body) == answer.body.size())
             file.commit();
     }
     return Answer::Found;
@@ -114,10 +149,10 @@ std::optional<ZTNbpExchangeRates::Rate> ZTNbpExchangeRates::rateOn(const QString
                                                                    Error &error)
 {
     const QString code = currency.trimmed().toUpper();
-    QByteArray body;
-    if (fetch(code, day, body, error) != Answer::Found)
+    std::optional<Rate> rate;
+    if (fetch(code, day, rate, error) != Answer::Found)
         return std::nullopt;
-    return parseRate(body);
+    return rate;
 }
 
 std::optional<ZTNbpExchangeRates::Rate> ZTNbpExchangeRates::rateBefore(const QString &currency, const QDate &day,
@@ -134,10 +169,10 @@ std::optional<ZTNbpExchangeRates::Rate> ZTNbpExchangeRates::rateBefore(const QSt
         return std::nullopt;
     }
     for (int back = 1; back <= kDaysBack; ++back) {
-        QByteArray body;
-        switch (fetch(code, day.addDays(-back), body, error)) {
+        std::optional<Rate> rate;
+        switch (fetch(code, day.addDays(-back), rate, error)) {
         case Answer::Found:
-            return parseRate(body);
+            return rate;
         case Answer::NoTable:
             continue;
         case Answer::Failed:

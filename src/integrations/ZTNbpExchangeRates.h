@@ -50,12 +50,16 @@ public:
     // with the error when no rate was found; the document is then left as it was.
     bool proposeRateForDocument(ZTDocument &document, Error &error);
 
-    // A rate read from the service's JSON; the mid is taken from the text, never through a double.
-    static std::optional<Rate> parseRate(const QByteArray &json);
+    // The rate an answer of the service gives for the currency and day asked, checked before it
+    // is taken: the answer names that currency, its table is of that day or earlier, and its mid
+    // is a positive decimal number, read from its text (never through a double). None otherwise,
+    // with a Polish message saying why.
+    static std::optional<Rate> parseRate(const QByteArray &json, const QString &currency, const QDate &day,
+                                         Error &error);
 
 private:
     enum class Answer { Found, NoTable, Failed };
-    Answer fetch(const QString &currency, const QDate &day, QByteArray &body, Error &error);
+    Answer fetch(const QString &currency, const QDate &day, std::optional<Rate> &rate, Error &error);
     QString cachePath(const QString &currency, const QDate &day) const;
 
     QString m_baseUrl;

@@ -244,6 +244,11 @@ public:
     // A line whose buyer accounts for the tax ("np II", "oo"): the invoice says "odwrotne
     // obciążenie".
     bool hasReverseChargeItems() const;
+    // An issued invoice known outside the program: its FA(3) file was written or KSeF numbered
+    // it. It keeps its content and its number for good; a corrective invoice corrects it.
+    bool hasLeftTheProgram() const;
+    // An issued invoice that KSeF accepted: it has its KSeF number.
+    bool isAcceptedByKsef() const;
     // The KSeF number check (format and CRC-8); the message names what is wrong.
     static bool checkKsefNumber(const QString &number, QString *message = nullptr);
     // The check, and that the number begins with the seller's NIP (KSeF numbers the seller's
@@ -303,7 +308,8 @@ public:
     bool hasFinalInvoice() const { return finalInvoice() != nullptr; }
     ZTDocument *finalInvoice() const;
     bool isProformaWithoutInvoice() const { return isProformaInvoice() && !childDocument(); }
-    // The last document of the chain of children starting here (a new correction corrects it).
+    // The last document of the chain of children starting here (a new correction corrects it);
+    // cancelled corrections are passed over, and one given here stands for what it corrected.
     ZTDocument *finalCorrectedDocument();
     QString referencedDocumentID() const;  // null without a parent
     QString referencingDocumentID() const; // null without a child
@@ -442,6 +448,10 @@ public:
     // The advance invoices whose stated rows a final invoice deducts, in the order of its chain;
     // for a correction of a final invoice, that invoice's. Empty on other documents.
     QList<const ZTDocument *> deductedAdvances() const;
+    // Whether a corrective invoice changes anything the invoice it corrects prints or writes to
+    // its e-invoice file: a line, a party's data, the sale date, the currency and its rate, the
+    // annotations, the payment. True for every other document.
+    bool changesCorrectedDocument() const;
     void updateGrossCorrectiveDifference();
     void updateNetCorrectiveDifference();
     void updateVatCorrectiveDifference();
@@ -467,6 +477,9 @@ public:
     // Parties, numbering, lines, total and settlement: every step runs and each failure is
     // added to the combined error in that order.
     bool validateConsistencyErrors(Error &error) const;
+    // The warnings of the document's checks, its parties' and its lines' (each passes, with a
+    // message), in that order, each once: what issuing shows with the issued document.
+    QStringList issueWarnings() const;
     // False for a simplified invoice in PLN or EUR whose gross total is over the limit setting.
     bool validateSimplifiedInvoice() const;
     // ---- end of checks

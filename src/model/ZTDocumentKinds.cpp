@@ -195,13 +195,21 @@ ZTDocument *ZTDocument::finalInvoice() const
 
 ZTDocument *ZTDocument::finalCorrectedDocument()
 {
-    ZTDocument *last = this;
-    QList<ZTDocument *> seen{this};
-    while (ZTDocument *next = last->childDocument()) {
-        if (seen.contains(next))
-            break;
+    // A cancelled correction corrects nothing: a correction made from one corrects what it
+    // corrected, and the chain is read past it.
+    const auto cancelledCorrection = [](const ZTDocument *d) { return d->isCorrectiveInvoice() && d->isCanceled(); };
+    ZTDocument *start = this;
+    QList<ZTDocument *> up{this};
+    while (cancelledCorrection(start) && start->parentDocument() && !up.contains(start->parentDocument())) {
+        start = start->parentDocument();
+        up.append(start);
+    }
+    ZTDocument *last = start;
+    QList<ZTDocument *> seen{start};
+    for (ZTDocument *next = start->childDocument(); next && !seen.contains(next); next = next->childDocument()) {
         seen.append(next);
-        last = next;
+        if (!cancelledCorrection(next))
+            last = next;
     }
     return last;
 }
@@ -432,7 +440,13 @@ bool ZTDocument::issueDocument(Error &error)
     if (!isDraft())
         ZTLOG(QStringLiteral("WARNING: non-draft document was about to be issued again!"));
     setValidationPreventsSave(true);
-    if (!hooks.validateForIssue(*this, error)) {
+    bool valid = hooks.validateForIssue(*this, error);
+    // A correction that changes nothing of the invoice corrects nothing.
+    if (!changesCorrectedDocument()) {
+        error = Error::combined(error, Error::withMessage(QStringLiteral("Korekta nie zmienia faktury")));
+        valid = false;
+    }
+    if (!valid) {
         setValidationPreventsSave(false);
         return false;
     }

@@ -112,6 +112,17 @@ bool ZTDocument::isKsefInvoice() const
     return !isProformaInvoice() && !isBill();
 }
 
+bool ZTDocument::hasLeftTheProgram() const
+{
+    return !isDraft() && isKsefInvoice() &&
+           (ksefFileCreatedAt().isValid() || !ksefFileHash().isEmpty() || isAcceptedByKsef());
+}
+
+bool ZTDocument::isAcceptedByKsef() const
+{
+    return !isDraft() && !ksefNumber().trimmed().isEmpty();
+}
+
 bool ZTDocument::checkKsefNumber(const QString &number, QString *message)
 {
     const auto fail = [&](const QString &text) {

@@ -138,8 +138,14 @@ const ZTPropertyChecks &ZTCustomer::propertyChecks() const
 
 bool ZTCustomer::validateNip(const QVariant &value, Error &error) const
 {
-    if (isEmptyText(value))
+    const QString nip = text(value);
+    if (nip.isEmpty())
         return warn(error, nipMessage(u"NIP %1 nie powinien być pusty"));
+    // A Polish NIP whose check digit is wrong names no taxpayer, and the invoice would carry it:
+    // the buyer is warned about (by its own name, as its other fields are); any other identifier
+    // (a foreign VAT number, an ID of a country outside the EU) is not ours to check.
+    if (!looksForeign(nip) && hasPolishForm(nip) && !checkDigitMatches(nip))
+        return warn(error, QStringLiteral("NIP %1 jest błędny").arg(classDativeForm()));
     return true;
 }
 

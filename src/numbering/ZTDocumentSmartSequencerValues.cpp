@@ -62,7 +62,10 @@ void ZTDocumentSmartSequencerValues::recoverLastValueFromDeletedDocument(ZTDocum
     if (found.isEmpty())
         return;
     ZTDocumentSmartSequencerValues *record = found.constFirst();
+    // A number known outside the program (in an e-invoice file or in KSeF) is never given back:
+    // the next invoice would be a second one under it.
     // The date stays, so the record keeps its period.
-    record->setLastValue(std::max(0, record->valueLastValue() - 1));
+    if (!document.hasLeftTheProgram())
+        record->setLastValue(std::max(0, record->valueLastValue() - 1));
     record->setLastDocument(nullptr);
 }

@@ -168,6 +168,57 @@ TEST_F(ZTDocumentActionsTest, DeletingTellsTheCalendarFirstAndTheSidebarAfter)
     EXPECT_EQ(controller->managedObjectContext()->count(FetchRequest(QStringLiteral("Document"))), 0);
 }
 
+TEST_F(ZTDocumentActionsTest, ASelectionHoldingAnInvoiceThatLeftIsRefusedWholeAndTellsNobody)
+{
+    // The window deletes and cancels what is selected: one invoice whose e-invoice file was
+    // written (or that KSeF numbered) keeps the whole selection as it is.
+    const struct
+    {
+        const char *label;
+        bool fileWritten;
+        QString ksefNumber;
+        bool deletes, cancels, unlocks;
+    } cases[] = {
+        {"never left", false, QString(), true, true, true},
+        {"its file written", true, QString(), false, true, false},
+        {"accepted by KSeF", true, QStringLiteral("5260250274-20260216-0100001AF629-94"), false, false, false},
+    };
+    int number = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto issuedPair = [&] {
+            QList<ZTDocument *> pair;
+            for (int i = 0; i < 2; ++i) {
+                ZTDocument *invoice = draft(QStringLiteral("FV/%1/2026").arg(++number));
+                EXPECT_TRUE(actions->issue(invoice).done());
+                pair << invoice;
+            }
+            ZTDocument *left = pair.last();
+            if (c.fileWritten)
+                left->setKsefFileCreatedAt(QDateTime(QDate(2026, 2, 16), QTime(10, 0), Qt::UTC));
+            left->setKsefNumber(c.ksefNumber);
+            EXPECT_TRUE(actions->save().done());
+            return pair;
+        };
+        const QList<ZTDocument *> toCancel = issuedPair();
+        const ZTActionOutcome cancelled = actions->markCanceled(toCancel);
+        EXPECT_EQ(cancelled.done(), c.cancels) << cancelled.error.localizedDescription().toStdString();
+        EXPECT_EQ(toCancel.first()->isCanceled(), c.cancels);
+        EXPECT_EQ(actions->unlockForEditing(toCancel.last()).done(), c.unlocks);
+
+        const QList<ZTDocument *> toDelete = issuedPair();
+        events->calls.clear();
+        const ZTActionOutcome deleted = actions->deleteDocuments(toDelete);
+        EXPECT_EQ(deleted.done(), c.deletes) << deleted.error.localizedDescription().toStdString();
+        if (!c.deletes) {
+            EXPECT_TRUE(deleted.error.localizedDescription().endsWith(QStringLiteral("Popraw ją fakturą korygującą.")));
+            EXPECT_TRUE(events->calls.isEmpty()) << "the calendar keeps the events of documents that stay";
+            EXPECT_TRUE(toDelete.first()->isIssued());
+            EXPECT_FALSE(controller->managedObjectContext()->hasChanges());
+        }
+    }
+}
+
 TEST_F(ZTDocumentActionsTest, DerivedDraftsOnlyFromWhatTheyCanComeFrom)
 {
     ZTDocument *invoice = draft(QStringLiteral("FV/6/2026"));

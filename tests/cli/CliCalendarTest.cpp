@@ -186,7 +186,8 @@ TEST_F(CliCalendar, ACorrectiveInvoiceNeverGetsAnEvent)
     ASSERT_EQ(derived.exitCode, 0) << derived.out.toStdString();
     const QString corrective = derived.object()[QStringLiteral("ref")].toString();
     const CliRun set = cli({QStringLiteral("document"), QStringLiteral("set"), corrective, QStringLiteral("--json"),
-                            writeJson(R"({"documentID": "KOR/1/2024", "dueDate": "2024-05-27"})")});
+                            writeJson(R"({"documentID": "KOR/1/2024", "dueDate": "2024-05-27",
+                                          "items": [{"position": 1, "netPrice": "90"}]})")});
     ASSERT_EQ(set.exitCode, 0) << set.out.toStdString();
     const QJsonObject issuedCorrection = issue(corrective);
     ASSERT_EQ(issuedCorrection[QStringLiteral("status")].toString(), QStringLiteral("ISSUED"));

@@ -1,6 +1,9 @@
 #include "integrations/ZTNbpExchangeRates.h"
+#include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -30,6 +33,8 @@ public:
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort()); }
     void addTable(const QString &day, const QString &number, const QString &mid) { m_tables.insert(day, {number, mid}); }
+    // The answer for a day written out in full, whatever was asked.
+    void addAnswer(const QString &day, const QByteArray &json) { m_answers.insert(day, json); }
     QStringList asked; // the days asked for, in order
 
 private:
@@ -42,7 +47,10 @@ private:
         QByteArray body = "404 NotFound - Not Found - Brak danych";
         if (match.hasMatch()) {
             asked << match.captured(2);
-            if (m_tables.contains(match.captured(2))) {
+            if (m_answers.contains(match.captured(2))) {
+                status = "200 OK";
+                body = m_answers.value(match.captured(2));
+            } else if (m_tables.contains(match.captured(2))) {
                 const auto [number, mid] = m_tables.value(match.captured(2));
                 status = "200 OK";
                 body = QStringLiteral(R"({"table":"A","currency":"euro","code":"%1","rates":[{"no":"%2","effectiveDate":"%3","mid":%4}]})")
@@ -57,6 +65,7 @@ private:
 
     QTcpServer m_server;
     QMap<QString, QPair<QString, QString>> m_tables;
+    QMap<QString, QByteArray> m_answers;
 };
 
 class NbpRates : public ::testing::Test
@@ -145,12 +154,79 @@ TEST_F(NbpRates, OfflineSaysSoAndLeavesTheRateToBeTyped)
     EXPECT_FALSE(pln.message().isEmpty());
 }
 
+TEST_F(NbpRates, AnAnswerThatIsNotTheRateAskedForIsRefusedAndNotKept)
+{
+    // Each answer comes for the Wednesday before a Thursday sale of 2026-12-10; the service's
+    // address is the company setting, as a document's proposal reads it.
+    const QString wednesday = QStringLiteral("2026-12-09");
+    const auto answer = [](const char *code, const char *day, const char *mid) {
+        return QStringLiteral(R"({"table":"A","currency":"x","code":"%1","rates":[{"no":"238/A/NBP/2026","effectiveDate":"%2","mid":%3}]})")
+            .arg(QLatin1String(code), QLatin1String(day), QLatin1String(mid))
+            .toUtf8();
+    };
+    const struct
+    {
+        const char *label;
+        QByteArray json;
+        const char *why;
+    } cases[] = {
+        {"another currency", answer("USD", "2026-12-09", "3.6123"), "odpowiedź podaje kurs USD zamiast EUR"},
+        {"a rate with a decimal comma", answer("EUR", "2026-12-09", "\"4,2312\""),
+         "kurs „4,2312” nie jest dodatnią liczbą dziesiętną"},
+        {"a table from after the day", answer("EUR", "2099-01-01", "4.2312"),
+         "tabela 238/A/NBP/2026 jest z dnia 2099-01-01, późniejszego niż 2026-12-09"},
+        {"a rate of zero", answer("EUR", "2026-12-09", "0.0000"), "kurs „0.0000” nie jest dodatnią liczbą dziesiętną"},
+        {"a rate written as an exponent", answer("EUR", "2026-12-09", "4.2312e0"),
+         "kurs „4.2312e0” nie jest dodatnią liczbą dziesiętną"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        nbp.addAnswer(wednesday, c.json);
+        QTemporaryDir company;
+        SettingsStore settings(QDir(company.path()).filePath(QStringLiteral("settings.plist")));
+        settings.setValue(ZTNbpExchangeRates::kBaseUrlKey, nbp.baseUrl());
+        ZTNbpExchangeRates rates = ZTNbpExchangeRates::forSettings(settings, company.path());
+        Error error;
+        const std::optional<ZTNbpExchangeRates::Rate> rate = rates.rateBefore(QStringLiteral("EUR"), QDate(2026, 12, 10), error);
+        EXPECT_FALSE(rate.has_value()) << rate->mid.toString().toStdString();
+        EXPECT_EQ(error.message(), QStringLiteral("Nie przyjęto kursu EUR z NBP: %1. Wpisz kurs, numer tabeli i jej datę ręcznie.")
+                                       .arg(QString::fromUtf8(c.why)));
+        EXPECT_FALSE(QFileInfo::exists(QDir(company.path()).filePath(QStringLiteral("Kursy NBP/EUR-2026-12-09.json"))));
+    }
+    // The same service with a sound answer is taken, to the last digit, and kept.
+    nbp.addAnswer(wednesday, answer("EUR", "2026-12-09", "4.2312"));
+    Error error;
+    const std::optional<ZTNbpExchangeRates::Rate> rate = client().rateBefore(QStringLiteral("EUR"), QDate(2026, 12, 10), error);
+    ASSERT_TRUE(rate.has_value()) << error.message().toStdString();
+    EXPECT_EQ(rate->mid.toString(), QStringLiteral("4.2312"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(cache.path()).filePath(QStringLiteral("EUR-2026-12-09.json"))));
+}
+
+TEST_F(NbpRates, AKeptAnswerThatNoLongerPassesIsAskedForAgain)
+{
+    // A table kept by an earlier version that took another currency's answer.
+    QFile kept(QDir(cache.path()).filePath(QStringLiteral("EUR-2026-01-16.json")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.write(R"({"code":"USD","rates":[{"no":"011/A/NBP/2026","effectiveDate":"2026-01-16","mid":3.6123}]})");
+    kept.close();
+    Error error;
+    const std::optional<ZTNbpExchangeRates::Rate> rate = client().rateBefore(QStringLiteral("EUR"), QDate(2026, 1, 17), error);
+    ASSERT_TRUE(rate.has_value()) << error.message().toStdString();
+    EXPECT_EQ(rate->mid.toString(), QStringLiteral("4.2207"));
+    EXPECT_EQ(nbp.asked, QStringList{QStringLiteral("2026-01-16")});
+}
+
 TEST(NbpRateParsing, TheMidIsReadAsWrittenNotThroughADouble)
 {
+    Error error;
     const std::optional<ZTNbpExchangeRates::Rate> rate = ZTNbpExchangeRates::parseRate(
-        R"({"table":"A","currency":"dolar amerykański","code":"USD","rates":[{"no":"011/A/NBP/2026","effectiveDate":"2026-01-16","mid":3.6123}]})");
-    ASSERT_TRUE(rate.has_value());
+        R"({"table":"A","currency":"dolar amerykański","code":"USD","rates":[{"no":"011/A/NBP/2026","effectiveDate":"2026-01-16","mid":3.6123}]})",
+        QStringLiteral("usd"), QDate(2026, 1, 16), error);
+    ASSERT_TRUE(rate.has_value()) << error.message().toStdString();
     EXPECT_EQ(rate->mid.toString(), QStringLiteral("3.6123"));
     EXPECT_EQ(rate->date, QDate(2026, 1, 16));
-    EXPECT_FALSE(ZTNbpExchangeRates::parseRate(R"({"code":"USD","rates":[]})").has_value());
+    EXPECT_FALSE(ZTNbpExchangeRates::parseRate(R"({"code":"USD","rates":[]})", QStringLiteral("USD"), QDate(2026, 1, 16), error)
+                     .has_value());
+    EXPECT_EQ(error.message(), QStringLiteral("Nie przyjęto kursu USD z NBP: nieczytelna odpowiedź. Wpisz kurs, numer tabeli i "
+                                              "jej datę ręcznie."));
 }

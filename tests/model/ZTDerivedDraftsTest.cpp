@@ -85,6 +85,18 @@ TEST_F(ZTDerivedDrafts, ACorrectionOfACorrectedInvoiceCorrectsTheLastCorrection)
     EXPECT_EQ(third->differenceDocumentItems().size(), 1);
     EXPECT_EQ(second->childDocument(), nullptr); // linked only when the new correction is issued
     save();
+
+    // A cancelled correction corrects nothing: whether asked of the invoice or of the cancelled
+    // correction itself, the next correction corrects what stands before it.
+    second->markCanceled();
+    for (ZTDocument *source : {invoice, first, second}) {
+        SCOPED_TRACE(source->documentID().toStdString());
+        const ZTDocument *next = ZTDocument::newDraftForCorrectiveInvoiceOfDocument(source);
+        EXPECT_EQ(next->parentDocument(), first);
+        EXPECT_EQ(next->originalDocumentID(), QStringLiteral("FK 1"));
+        ASSERT_EQ(next->originalDocumentItems().size(), 1);
+        EXPECT_EQ(text(next->originalDocumentItems().first()->netPrice()), QStringLiteral("80"));
+    }
 }
 
 namespace {

@@ -31,10 +31,17 @@ TEST_F(ZTPartyValidation, FieldChecksNameThePartyAndKeepNipMessagesForTheFirm)
         {"Purchaser", "recipientAddress", QStringLiteral("Magazyn"), true, u"Nieprawidłowy adres nabywcy"},
         {"Purchaser", "recipientAddress", QStringLiteral("Magazyn 2"), true, u""},
 
-        // Customers and purchasers: only an empty NIP is remarked on, with "firmy".
+        // Customers and purchasers: an empty NIP is remarked on with "firmy"; a Polish one whose
+        // check digit is wrong is a warning naming the party; any other identifier passes.
         {"Customer", "nip", QVariant(), true, u"NIP firmy nie powinien być pusty"},
         {"Purchaser", "nip", QStringLiteral(""), true, u"NIP firmy nie powinien być pusty"},
         {"Purchaser", "nip", QStringLiteral("nie wiem"), true, u""},
+        {"Purchaser", "nip", QStringLiteral("5260250275"), true, u"NIP nabywcy jest błędny"},
+        {"Purchaser", "nip", QStringLiteral("PL 526-025-02-75"), true, u"NIP nabywcy jest błędny"},
+        {"Purchaser", "nip", QStringLiteral("1234567890"), true, u"NIP nabywcy jest błędny"}, // remainder 10
+        {"Customer", "nip", QStringLiteral("526-025-02-75"), true, u"NIP firmy jest błędny"},
+        {"Purchaser", "nip", QStringLiteral("5260250274"), true, u""},
+        {"Purchaser", "nip", QStringLiteral("DE123456789"), true, u""},
         // Templates: the soft check.
         {"SellerTemplate", "nip", QVariant(), true, u"NIP firmy nie powinien być pusty"},
         {"SellerTemplate", "nip", QStringLiteral("1234563217"), true, u"NIP firmy jest błędny"},

@@ -211,6 +211,15 @@ TEST_F(ZTDocumentNumberingTest, OnlyTheLastNumberOfAPeriodComesBack)
     typed->deleteDocument();
     save();
     EXPECT_EQ(fv->nextValue(), 5);
+
+    // A last number known outside the program (its e-invoice file was written) stays taken,
+    // however the document went.
+    ZTDocument *sent = draftOn(kNow, fv);
+    issue(sent);
+    sent->setKsefFileCreatedAt(kNow);
+    sent->deleteDocument();
+    save();
+    EXPECT_EQ(issueOn(kNow, fv), QStringLiteral("6/2024"));
 }
 
 TEST_F(ZTDocumentNumberingTest, NextValueSetByTheUser)

@@ -73,6 +73,25 @@ protected:
         ASSERT_EQ(set.exitCode, 0) << set.out.toStdString();
     }
 
+    // The document commands as a user runs them; each helper expects the command to succeed.
+    CliRun document(QStringList args) const { return cli(QStringList{QStringLiteral("document")} + args); }
+
+    QString created(const QByteArray &json) const
+    {
+        const CliRun run = document({QStringLiteral("create"), QStringLiteral("--json"), writeJson(json)});
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        return run.object()[QStringLiteral("ref")].toString();
+    }
+
+    QString derived(const QString &ref, const QString &as) const
+    {
+        const CliRun run = document({QStringLiteral("derive"), ref, QStringLiteral("--as"), as});
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+        return run.object()[QStringLiteral("ref")].toString();
+    }
+
+    QJsonObject shown(const QString &ref) const { return document({QStringLiteral("show"), ref}).object(); }
+
 private:
     mutable int m_files = 0;
 };
