@@ -55,11 +55,13 @@ struct ZTActionOutcome
     ZTDocument *document = nullptr;
     std::optional<ZTActionQuestion> question;
     Error error;
+    // Done, with what the user should know all the same (an issue's warnings).
+    QStringList warnings;
 
     bool done() const { return status == Status::Done; }
-    static ZTActionOutcome doneWith(ZTDocument *document = nullptr) { return {Status::Done, document, std::nullopt, {}}; }
-    static ZTActionOutcome ask(ZTActionQuestion question) { return {Status::Question, nullptr, std::move(question), {}}; }
-    static ZTActionOutcome refused(Error error) { return {Status::Refused, nullptr, std::nullopt, std::move(error)}; }
+    static ZTActionOutcome doneWith(ZTDocument *document = nullptr) { return {Status::Done, document, std::nullopt, {}, {}}; }
+    static ZTActionOutcome ask(ZTActionQuestion question) { return {Status::Question, nullptr, std::move(question), {}, {}}; }
+    static ZTActionOutcome refused(Error error) { return {Status::Refused, nullptr, std::nullopt, std::move(error), {}}; }
     static ZTActionOutcome refused(const QString &message);
 };
 

@@ -331,7 +331,7 @@ void applyDescription(ZTDocument *document, const QJsonObject &description, CliS
                                           ? QDateTime()
                                           : dateField(description, QStringLiteral("exchangeRateDate")));
     if (has("splitPayment"))
-        document->setSplitPayment(description.value(QStringLiteral("splitPayment")).toBool());
+        document->chooseSplitPayment(description.value(QStringLiteral("splitPayment")).toBool());
     if (has("vatExemptionBasis"))
         document->setVatExemptionBasis(description.value(QStringLiteral("vatExemptionBasis")).toString());
     if (has("ksefNumber")) {
@@ -486,6 +486,8 @@ CliResult issue(const QStringList &arguments)
         }
         if (!issued.done())
             return CliResult::failed(issued.error);
+        for (const QString &warning : std::as_const(issued.warnings))
+            std::fprintf(stderr, "Ostrzeżenie: %s\n", warning.toUtf8().constData());
         // The due-date event's identifier arrives with the calendar's answer, and is saved.
         cliWaitForCalendar();
         return savedDocument(session, document);

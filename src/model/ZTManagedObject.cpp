@@ -120,6 +120,20 @@ bool ZTManagedObject::validatePropertyValues(Error &error) const
     return valid;
 }
 
+QStringList ZTManagedObject::propertyWarnings() const
+{
+    const ZTPropertyChecks &checks = propertyChecks();
+    QStringList warnings;
+    for (const QString &key : checks.keys()) {
+        if (!entity().attribute(key))
+            continue;
+        Error found;
+        if ((*checks.find(key))(*this, value(key), found))
+            warnings += found.messages();
+    }
+    return warnings;
+}
+
 QStringList ZTManagedObject::propertiesToSnapshot() const
 {
     QStringList names;

@@ -106,6 +106,8 @@ public:
     // Every property check that has a stored attribute of that name, each with the current
     // value; the failures combined in table order. Warnings are dropped.
     bool validatePropertyValues(Error &error) const;
+    // The messages of the same checks that pass with a warning, in table order.
+    QStringList propertyWarnings() const;
 
     void awakeFromInsert() override;
     void awakeFromFetch() override;

@@ -61,6 +61,8 @@ void addDocument(StoreModel &m)
         .addAttribute(QStringLiteral("ksefNumber"), T::String)
         .addAttribute(QStringLiteral("ksefFileHash"), T::String)
         .addAttribute(QStringLiteral("ksefFileCreatedAt"), T::Date)
+        // Model version 4: the user decided the split-payment annotation of a draft.
+        .addAttribute(QStringLiteral("splitPaymentChosen"), T::Boolean)
         // A document is deleted only as a whole: its lines, settlement lines and party
         // snapshots go with it.
         .addToMany(QStringLiteral("items"), QStringLiteral("DocumentItem"), QStringLiteral("document"),
@@ -249,5 +251,6 @@ QList<MigrationStep> ztStoreMigrationSteps()
                        error);
     };
     // 2 → 3: only the new index, which the schema update adds.
+    // 3 → 4: only the new column; empty reads as "not decided", so a draft takes the proposal.
     return {exemptionBasis};
 }
