@@ -34,7 +34,7 @@ protected:
     // The text of the document's original as a PDF, in the page's columns when asked.
     QString printed(const QString &ref, bool layout = false) const
     {
-        const QString pdf = dir.filePath(ref + QStringLiteral(".pdf"));
+        const QString pdf = dir.filePath(QString(ref).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf"));
         const CliRun run = document({QStringLiteral("pdf"), ref, QStringLiteral("--version"), QStringLiteral("original"),
                                      QStringLiteral("-o"), pdf});
         EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();

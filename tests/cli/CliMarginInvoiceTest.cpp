@@ -5,6 +5,7 @@
 #include "PdfFiles.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -96,11 +97,12 @@ TEST_F(CliMarginInvoice, IssuedAndPrintedWithItsProcedureAndTheVatInTheMargin)
         // The invoice states no VAT amount: neither the margin's VAT nor a rate.
         EXPECT_FALSE(invoice.contains(c.printedVat)) << invoice.toStdString();
         EXPECT_FALSE(invoice.contains(QStringLiteral("23%"))) << invoice.toStdString();
-        const QString sheet = pages[1].simplified();
-        EXPECT_TRUE(sheet.contains(QStringLiteral("Marża brutto ") + c.printedMargin)) << sheet.toStdString();
-        // pdftotext reads the right-aligned column after its labels.
-        EXPECT_TRUE(sheet.contains(QStringLiteral("VAT zawarty w marży"))) << sheet.toStdString();
-        EXPECT_TRUE(sheet.contains(QStringLiteral("23% %1 PLN").arg(c.printedVat))) << sheet.toStdString();
+        // The sheet's rows in the page's columns: each label with its value.
+        const QString sheet = PdfFiles::layoutText(pdf).split(QLatin1Char('\f')).value(1);
+        for (const QString &row : {QStringLiteral("Marża brutto\\s+%1 PLN").arg(c.printedMargin),
+                                   QStringLiteral("Stawka VAT\\s+23%"),
+                                   QStringLiteral("VAT zawarty w marży\\s+%1 PLN").arg(c.printedVat)})
+            EXPECT_TRUE(sheet.contains(QRegularExpression(row))) << row.toStdString() << "\n" << sheet.toStdString();
     }
 }
 

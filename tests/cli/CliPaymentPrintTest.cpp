@@ -49,9 +49,10 @@ TEST_F(CliPaymentPrint, PaidInCashPrintsNoTermAndNoAccount)
         ASSERT_EQ(issue(ref).exitCode, 0);
         const QString text = printed(ref).simplified();
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.paymentType))) << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("Termin płatności")), c.term) << text.toStdString();
+        // The labels are set in capitals.
+        EXPECT_EQ(text.contains(QStringLiteral("Termin płatności"), Qt::CaseInsensitive), c.term) << text.toStdString();
         EXPECT_EQ(text.contains(QString::fromUtf8(day(14))), c.term) << text.toStdString();
-        EXPECT_EQ(text.contains(QStringLiteral("Numer konta")), c.account) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Numer konta"), Qt::CaseInsensitive), c.account) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("61 1090 1014 0000 0712 1981 2874")), c.account) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("123,00"))) << text.toStdString();
     }
