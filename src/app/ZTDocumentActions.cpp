@@ -135,12 +135,13 @@ ZTActionOutcome ZTDocumentActions::issue(ZTDocument *draft, const ZTActionAnswer
                            "Preferencjach, w wierszu poleceń przez „tolvana-cli seller set” – i wystaw dokument ponownie.")));
         return ZTActionOutcome::refused(error);
     }
+    const QStringList warnings = draft->issueWarnings();
     // Saved first; the due-date event is made for what is stored.
     ZTActionOutcome saved = save(draft);
     if (!saved.done())
         return saved;
     m_events->documentIssued(*draft);
-    saved.warnings = draft->issueWarnings();
+    saved.warnings = warnings;
     return saved;
 }
 

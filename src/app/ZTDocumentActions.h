@@ -55,8 +55,7 @@ struct ZTActionOutcome
     ZTDocument *document = nullptr;
     std::optional<ZTActionQuestion> question;
     Error error;
-    // What the checks warn about in a done action (an issued document's buyer NIP, a date), to be
-    // shown with its result; they stopped nothing.
+    // Done, with what the user should know all the same (an issue's warnings).
     QStringList warnings;
 
     bool done() const { return status == Status::Done; }

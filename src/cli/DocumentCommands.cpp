@@ -331,7 +331,7 @@ void applyDescription(ZTDocument *document, const QJsonObject &description, CliS
                                           ? QDateTime()
                                           : dateField(description, QStringLiteral("exchangeRateDate")));
     if (has("splitPayment"))
-        document->setSplitPayment(description.value(QStringLiteral("splitPayment")).toBool());
+        document->chooseSplitPayment(description.value(QStringLiteral("splitPayment")).toBool());
     if (has("vatExemptionBasis"))
         document->setVatExemptionBasis(description.value(QStringLiteral("vatExemptionBasis")).toString());
     if (has("ksefNumber")) {

@@ -67,7 +67,7 @@ QJsonArray marginSummaryJson(const ZTDocument *document, const ZTDocument::Margi
         return {};
     const Decimal gross = document->totalGrossValue().value_or(Decimal(0)).rounded(Rounding::money());
     return {QJsonObject{{QStringLiteral("rate"), settlement.rate.toString()},
-                        {QStringLiteral("description"), textJson(document->marginInvoiceVatRateDescription())},
+                        {QStringLiteral("description"), settlement.rateDescription},
                         {QStringLiteral("netValue"), (gross - settlement.marginVat).toString()},
                         {QStringLiteral("vatValue"), settlement.marginVat.toString()},
                         {QStringLiteral("grossValue"), gross.toString()}}};

@@ -209,6 +209,16 @@ public:
     void setExchangeRateDate(const QDateTime &date) { setDateAttribute(QStringLiteral("exchangeRateDate"), date); }
     bool splitPayment() const { return boolAttribute(QStringLiteral("splitPayment")); }
     void setSplitPayment(bool flag) { setBoolAttribute(QStringLiteral("splitPayment"), flag); }
+    // The user (or the invoice a correction corrects) decided the split-payment annotation; a
+    // draft no longer takes the proposal.
+    bool splitPaymentChosen() const { return boolAttribute(QStringLiteral("splitPaymentChosen")); }
+    void setSplitPaymentChosen(bool flag) { setBoolAttribute(QStringLiteral("splitPaymentChosen"), flag); }
+    // The user's choice of the annotation, kept whatever the lines and the total become.
+    void chooseSplitPayment(bool flag)
+    {
+        setSplitPayment(flag);
+        setSplitPaymentChosen(true);
+    }
     QString vatExemptionBasis() const { return stringAttribute(QStringLiteral("vatExemptionBasis")); }
     void setVatExemptionBasis(const QString &text) { setStringAttribute(QStringLiteral("vatExemptionBasis"), text); }
     // The number the e-invoicing system gave the document (35 characters).
@@ -229,8 +239,9 @@ public:
     // point (the sale date, for an advance the day it was received), or the issue date when the
     // invoice is issued before it. The rate is that of the last business day before this day.
     QDate exchangeRateReferenceDay() const;
-    // The gross total in złoty (at the rate when in a foreign currency) is at least 15 000 zł and
-    // a line is goods of annex 15: the split-payment annotation is due.
+    // An invoice to a buyer with a Polish NIP whose gross total in złoty (at the document's rate
+    // when in a foreign currency) is more than 15 000 zł, with a line of annex 15 taxed in
+    // Poland: the split-payment annotation is due.
     bool proposesSplitPayment() const;
     // The exemption basis as printed and written: the document's own, else the label of its first
     // exempt line when that is more than the bare "zw"; empty when there is none.
@@ -322,6 +333,8 @@ public:
 
     // The payment type says the document is paid already ("Zapłacono…").
     bool hasAlreadyPaidPaymentType() const;
+    // The payment type says it was paid in cash ("Zapłacono gotówką"): no term, no account.
+    bool isPaidInCash() const;
     // State changes; each stamps statusUpdatedAt. Paying a final invoice pays its advances.
     void markPaid();
     void unmarkPaid();
@@ -477,10 +490,12 @@ public:
     // Parties, numbering, lines, total and settlement: every step runs and each failure is
     // added to the combined error in that order.
     bool validateConsistencyErrors(Error &error) const;
-    // The warnings of the document's checks, its parties' and its lines' (each passes, with a
-    // message), in that order, each once: what issuing shows with the issued document.
+    // What the issue tells the user without stopping, each once: the warnings of the document's
+    // fields, of its parties and of its lines, and a split-payment annotation left off where the
+    // law asks for it.
     QStringList issueWarnings() const;
-    // False for a simplified invoice in PLN or EUR whose gross total is over the limit setting.
+    // False for a simplified invoice over its limit: 100 euro for one in euro, else 450 zł for the
+    // total in złoty (at the document's rate; a foreign currency without a rate fails).
     bool validateSimplifiedInvoice() const;
     // ---- end of checks
 
@@ -503,12 +518,18 @@ public:
         Decimal purchaseTotal; // Σ of the settlement lines' gross purchase values
         Decimal margin;        // gross total − purchases
         Decimal rate;          // the procedure's rate as a fraction
+        QString rateDescription; // the rate's label ("23%")
         Decimal marginVat;     // margin × rate / (1 + rate); none on a margin that is not positive
     };
     MarginSettlement marginSettlement() const;
+    // The rate a margin invoice's margin and lines are taxed at: a draft's procedure's rate as the
+    // law stands, an issued invoice's the rate it was issued at; −1 without a procedure.
+    Decimal marginVatRate() const;
     // Puts the margin procedure (its code) in use: the rate it requires becomes the document's
     // margin rate and every line's rate. False for a code that is not a procedure.
     bool chooseMarginProcedure(const QString &code);
+    // Records the rate (and its label) the margin is taxed at; a negative rate records nothing.
+    void chooseMarginVatRate(const Decimal &rate);
     // ---- end of settlement lines
 
     QList<ZTDocumentItem *> items() const;

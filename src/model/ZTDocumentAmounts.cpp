@@ -230,10 +230,12 @@ void ZTDocument::recalculate()
     setIfChanged(*this, &ZTDocument::setTotalGrossValue, totalGrossValue(), summary.totalGrossValue());
     setIfChanged(*this, &ZTDocument::setTotalNetValue, totalNetValue(), summary.totalNetValue());
     setIfChanged(*this, &ZTDocument::setTotalVatValue, totalVatValue(), summary.totalVatValue());
-    // The split-payment annotation is due by law once the total and a line call for it; the user
-    // can still set it on a document below the threshold, never have it taken away here.
-    if (isDraft() && !splitPayment() && proposesSplitPayment())
-        setSplitPayment(true);
+    // A draft follows the split-payment proposal until the user decides; the decision stays.
+    if (isDraft() && !splitPaymentChosen()) {
+        const bool proposed = proposesSplitPayment();
+        if (splitPayment() != proposed)
+            setSplitPayment(proposed);
+    }
     if (corrective) {
         // The "before" figures of a correction being written are those its original rows
         // state, in grosze, so that before, after and difference all add up; once issued they

@@ -190,7 +190,7 @@ ZTDocument *ZTDocument::newDraftForCorrectiveInvoiceOfDocument(ZTDocument *sourc
     draft->setExchangeRate(corrected->exchangeRate());
     draft->setExchangeRateTable(corrected->exchangeRateTable());
     draft->setExchangeRateDate(corrected->exchangeRateDate());
-    draft->setSplitPayment(corrected->splitPayment());
+    draft->chooseSplitPayment(corrected->splitPayment());
     draft->setVatExemptionBasis(corrected->vatExemptionBasis());
     return draft;
 }

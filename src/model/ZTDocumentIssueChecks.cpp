@@ -61,16 +61,3 @@ bool ZTDocument::changesCorrectedDocument() const
            exchangeRateDate() != corrected->exchangeRateDate() || splitPayment() != corrected->splitPayment() ||
            vatExemptionBasis() != corrected->vatExemptionBasis() || paymentType() != corrected->paymentType();
 }
-
-QStringList ZTDocument::issueWarnings() const
-{
-    QStringList warnings = propertyWarnings();
-    if (const ZTPurchaser *p = purchaser())
-        warnings += p->propertyWarnings();
-    if (const ZTSeller *s = seller())
-        warnings += s->propertyWarnings();
-    for (const ZTDocumentItem *item : availableItems())
-        warnings += item->propertyWarnings();
-    warnings.removeDuplicates();
-    return warnings;
-}

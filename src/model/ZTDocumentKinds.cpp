@@ -269,6 +269,11 @@ bool ZTDocument::hasAlreadyPaidPaymentType() const
     return paid.match(paymentType()).hasMatch();
 }
 
+bool ZTDocument::isPaidInCash() const
+{
+    return paymentType().trimmed().compare(QStringLiteral("Zapłacono gotówką"), Qt::CaseInsensitive) == 0;
+}
+
 void ZTDocument::markPaid()
 {
     if (isFinalInvoice()) {
@@ -467,6 +472,9 @@ bool ZTDocument::issueDocument(Error &error)
         }
         if (ZTDocument *parent = parentDocument())
             parent->setChildDocument(this);
+        // A margin invoice keeps the rate its margin was taxed at when it was issued.
+        if (isMarginInvoice())
+            chooseMarginVatRate(marginVatRate());
         setStatus(kStatusIssued);
         setStatusUpdatedAt(Clock::now());
     }

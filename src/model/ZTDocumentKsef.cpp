@@ -3,6 +3,7 @@
 // KSeF number.
 #include "ZTDocument.h"
 #include "ZTDocumentItem.h"
+#include "ZTPurchaser.h"
 #include "ZTSeller.h"
 #include "ZTVatRateCodes.h"
 
@@ -11,8 +12,16 @@
 namespace {
 
 const QString kPln = QStringLiteral("PLN");
-// Art. 106e ust. 1 pkt 18a of the VAT act: from this gross total in złoty.
+// Art. 106e ust. 1 pkt 18a of the VAT act: a gross total in złoty over this amount.
 const Decimal kSplitPaymentThreshold = Decimal(15000);
+
+// A line taxed in Poland at a percentage: every "0 …", "zw", "np …" and "oo" line is stored at 0
+// or at the hidden rate −1, and none of them calls for split payment.
+bool isTaxedInPoland(const ZTDocumentItem &item)
+{
+    const std::optional<Decimal> rate = item.storedVatRate();
+    return rate && *rate > Decimal(0);
+}
 
 bool isExemptItem(const ZTDocumentItem &item)
 {
@@ -63,14 +72,19 @@ QDate ZTDocument::exchangeRateReferenceDay() const
 
 bool ZTDocument::proposesSplitPayment() const
 {
+    // Only a taxpayer's invoice carries the annotation: a consumer or a foreign buyer never pays
+    // into a VAT account.
+    const ZTPurchaser *buyer = purchaser();
+    if (!isKsefInvoice() || !buyer || !ZTPerson::isPolishNip(buyer->nip()))
+        return false;
     const std::optional<Decimal> gross = totalGrossValue();
     if (!gross)
         return false;
     const std::optional<Decimal> inPln = amountInPln(*gross);
-    if (!inPln || *inPln < kSplitPaymentThreshold)
+    if (!inPln || *inPln <= kSplitPaymentThreshold)
         return false;
     for (const ZTDocumentItem *item : availableItems()) {
-        if (item->splitPaymentGoods() && !item->isFormerAdvanceItem())
+        if (item->splitPaymentGoods() && !item->isFormerAdvanceItem() && isTaxedInPoland(*item))
             return true;
     }
     return false;

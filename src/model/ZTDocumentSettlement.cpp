@@ -59,12 +59,36 @@ ZTDocument::MarginSettlement ZTDocument::marginSettlement() const
         settlement.purchaseTotal += item->grossValue().value_or(Decimal(0));
     settlement.purchaseTotal = settlement.purchaseTotal.rounded(Rounding::money());
     settlement.margin = totalGrossValue().value_or(Decimal(0)).rounded(Rounding::money()).subtract(settlement.purchaseTotal);
-    const Decimal rate = marginInvoiceVatRate().value_or(ZTSeller::validVatRateForMarginProcedure(marginInvoiceProcedure()));
+    const Decimal rate = marginVatRate();
     settlement.rate = rate.isNegative() ? Decimal(0) : rate;
+    const QString stored = marginInvoiceVatRateDescription();
+    settlement.rateDescription = !stored.isEmpty() && marginInvoiceVatRate() == std::optional<Decimal>(rate)
+                                     ? stored
+                                     : ZTVatRatesManager::descriptionFromRate(settlement.rate);
     // A sale below its purchase price has no margin to tax (the tax base is never negative).
     if (settlement.margin > Decimal(0))
         settlement.marginVat = ZTStatedAmounts::fromGross(settlement.margin, settlement.rate).vat;
     return settlement;
+}
+
+Decimal ZTDocument::marginVatRate() const
+{
+    const Decimal procedureRate = ZTSeller::validVatRateForMarginProcedure(marginInvoiceProcedure());
+    // A draft written before the rate of its procedure changed is held to the rate now in force.
+    if (isDraft())
+        return procedureRate;
+    return marginInvoiceVatRate().value_or(procedureRate);
+}
+
+void ZTDocument::chooseMarginVatRate(const Decimal &rate)
+{
+    if (rate.isNegative())
+        return;
+    if (marginInvoiceVatRate() != std::optional<Decimal>(rate))
+        setMarginInvoiceVatRate(rate);
+    const QString description = ZTVatRatesManager::descriptionFromRate(rate);
+    if (marginInvoiceVatRateDescription() != description)
+        setMarginInvoiceVatRateDescription(description);
 }
 
 bool ZTDocument::chooseMarginProcedure(const QString &code)
@@ -73,8 +97,7 @@ bool ZTDocument::chooseMarginProcedure(const QString &code)
         return false;
     const Decimal rate = ZTSeller::validVatRateForMarginProcedure(code);
     setMarginInvoiceProcedure(code);
-    setMarginInvoiceVatRate(rate);
-    setMarginInvoiceVatRateDescription(ZTVatRatesManager::descriptionFromRate(rate));
+    chooseMarginVatRate(rate);
     // The procedure decides the rate of every line; a line left at another rate could not be issued.
     for (ZTDocumentItem *line : availableItems())
         line->setVatRateWithDescription(ZTVatRateWithDescription(rate, QString()));

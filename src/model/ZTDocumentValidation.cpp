@@ -128,8 +128,9 @@ bool ZTDocument::validateDueDate(const QVariant &value, Error &error) const
     // An advance invoice's due date is the day the payment came; a paid one needs no term.
     if (isAdvanceInvoice() || hasAlreadyPaidPaymentType())
         return true;
+    // Both are days: a term on the day of issue is not before it, whatever the hours say.
     const QDateTime issue = issueDate();
-    if (issue.isValid() && due.msecsTo(issue) >= 1000)
+    if (issue.isValid() && due.toLocalTime().date() < issue.toLocalTime().date())
         return warn(error, QStringLiteral("Termin płatności jest wcześniejszy niż data wystawienia"));
     return true;
 }
@@ -170,37 +171,52 @@ bool ZTDocument::validateDuplicateDate(const QDateTime &date, Error &error) cons
 
 namespace {
 
-bool simplifiedInvoiceWithinLimit(const ZTDocument &document, const std::optional<Decimal> &gross)
+// A limit setting, kept as a number, as the decimal it was written as; none when unreadable.
+std::optional<Decimal> limitSetting(const ZTDocument &document, const QString &key)
 {
-    if (!document.isSimplifiedInvoice())
-        return true;
-    const QString currency = document.currency();
-    QString key;
-    if (currency == QStringLiteral("PLN"))
-        key = QStringLiteral("ZTLimitForSimplifiedInvoicePLN");
-    else if (currency == QStringLiteral("EUR"))
-        key = QStringLiteral("ZTLimitForSimplifiedInvoiceEUR");
-    else
-        return true;
-    // The limit is a setting kept as a number; it is compared as the decimal it was written as.
     Decimal limit;
     if (!Decimal::tryParse(QString::number(document.companySettings().doubleValue(key), 'g', 15), &limit))
-        return true;
-    return limit >= gross.value_or(Decimal(0));
+        return std::nullopt;
+    return limit;
+}
+
+// The limit of a simplified invoice (art. 106e ust. 5 pkt 3 of the VAT act): 100 euro for an
+// invoice in euro, else 450 zł for the total in złoty, at the document's rate in any other
+// currency. Empty when within it; else why not.
+QString simplifiedInvoiceLimitProblem(const ZTDocument &document, const std::optional<Decimal> &value)
+{
+    if (!document.isSimplifiedInvoice())
+        return {};
+    const Decimal gross = value.value_or(Decimal(0));
+    const QString over = QStringLiteral("Przekroczona maksymalna kwota brutto dla faktury uproszczonej");
+    if (document.currency().trimmed().compare(QStringLiteral("EUR"), Qt::CaseInsensitive) == 0) {
+        const std::optional<Decimal> limit = limitSetting(document, QStringLiteral("ZTLimitForSimplifiedInvoiceEUR"));
+        return !limit || *limit >= gross ? QString() : over;
+    }
+    const std::optional<Decimal> limit = limitSetting(document, QStringLiteral("ZTLimitForSimplifiedInvoicePLN"));
+    if (!limit)
+        return {};
+    const std::optional<Decimal> inPln = document.amountInPln(gross);
+    if (!inPln)
+        return QStringLiteral("Faktura uproszczona w walucie %1 wymaga kursu złotego (kurs NBP), aby sprawdzić, czy "
+                              "kwota brutto nie przekracza limitu %2 zł")
+            .arg(document.currency().trimmed(), limit->normalized().toString());
+    return *limit >= *inPln ? QString() : over;
 }
 
 } // namespace
 
 bool ZTDocument::validateTotalGrossValue(const QVariant &value, Error &error) const
 {
-    if (!simplifiedInvoiceWithinLimit(*this, decimal(value)))
-        return fail(error, QStringLiteral("Przekroczona maksymalna kwota brutto dla faktury uproszczonej"));
+    const QString problem = simplifiedInvoiceLimitProblem(*this, decimal(value));
+    if (!problem.isEmpty())
+        return fail(error, problem);
     return true;
 }
 
 bool ZTDocument::validateSimplifiedInvoice() const
 {
-    return simplifiedInvoiceWithinLimit(*this, totalGrossValue());
+    return simplifiedInvoiceLimitProblem(*this, totalGrossValue()).isEmpty();
 }
 
 // ---- the document as a whole
@@ -226,6 +242,9 @@ bool ZTDocument::validateConsistencyErrors(Error &error) const
         objectCheck(*s);
     else
         failure(QStringLiteral("Nie wybrano sprzedawcy"));
+    // A simplified invoice names its buyer by the NIP; without one it is no invoice.
+    if (isSimplifiedInvoice() && p && isBlank(p->nip()) && !(isBlank(p->name()) && isBlank(p->address())))
+        failure(QStringLiteral("Faktura uproszczona musi zawierać NIP nabywcy"));
     if (isMarginInvoice() && !ZTSeller::marginProcedures().values().contains(marginInvoiceProcedure()))
         failure(QStringLiteral("Nie wybrano procedury marży (ustaw ją w danych sprzedawcy albo w dokumencie)"));
     if (!useCustomDocumentID() && !docIDSequencer())
@@ -244,6 +263,23 @@ bool ZTDocument::validateConsistencyErrors(Error &error) const
     if (!valid)
         error = combined;
     return valid;
+}
+
+QStringList ZTDocument::issueWarnings() const
+{
+    QStringList warnings = propertyWarnings();
+    if (const ZTPurchaser *p = purchaser())
+        warnings += p->propertyWarnings();
+    if (const ZTSeller *s = seller())
+        warnings += s->propertyWarnings();
+    for (const ZTDocumentItem *item : availableItems())
+        warnings += item->propertyWarnings();
+    if (!splitPayment() && proposesSplitPayment())
+        warnings.append(QStringLiteral("Faktura spełnia warunki mechanizmu podzielonej płatności – bez adnotacji "
+                                       "„mechanizm podzielonej płatności” sprzedawcy grozi dodatkowe zobowiązanie "
+                                       "podatkowe"));
+    warnings.removeDuplicates();
+    return warnings;
 }
 
 namespace {
@@ -327,7 +363,7 @@ bool ZTDocumentItem::validateVatRate(const QVariant &value, Error &error) const
     const ZTDocument *owner = document();
     if (!owner || !owner->isMarginInvoice())
         return true;
-    const Decimal required = ZTSeller::validVatRateForMarginProcedure(owner->marginInvoiceProcedure());
+    const Decimal required = owner->marginVatRate();
     // Without a procedure there is no rate to hold the line to; the document says what is missing.
     if (required.isNegative())
         return true;

@@ -128,8 +128,8 @@ QStringList ZTManagedObject::propertyWarnings() const
         if (!entity().attribute(key))
             continue;
         Error found;
-        if ((*checks.find(key))(*this, value(key), found) && !found.message().isEmpty())
-            warnings.append(found.message());
+        if ((*checks.find(key))(*this, value(key), found))
+            warnings += found.messages();
     }
     return warnings;
 }

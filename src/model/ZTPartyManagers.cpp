@@ -36,6 +36,14 @@ QList<ZTCustomer *> ZTCustomerManager::findWithNameMatching(const QString &text)
         findAllWithPredicate(Predicate::contains(kName, text, MatchCaseInsensitive | MatchDiacriticInsensitive)));
 }
 
+ZTCustomer *ZTCustomerManager::findWithNip(const QString &nip) const
+{
+    if (nip.trimmed().isEmpty())
+        return nullptr;
+    const auto found = findAllWithPredicate(Predicate::equal(QStringLiteral("nip"), nip));
+    return found.isEmpty() ? nullptr : dynamic_cast<ZTCustomer *>(found.first());
+}
+
 ZTPurchaserManager::ZTPurchaserManager(ContextProvider context)
     : ZTEntityManager(std::move(context), QStringLiteral("Purchaser"))
 {

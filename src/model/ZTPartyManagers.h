@@ -16,6 +16,8 @@ public:
     ZTCustomer *findWithName(const QString &name) const;
     // Name CONTAINS, ignoring case and diacritics.
     QList<ZTCustomer *> findWithNameMatching(const QString &text) const;
+    // The first customer of exactly that NIP; none for an empty one.
+    ZTCustomer *findWithNip(const QString &nip) const;
 };
 
 class ZTPurchaserManager : public ZTEntityManager

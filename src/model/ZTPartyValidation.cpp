@@ -80,6 +80,12 @@ bool ZTPerson::checkNipHard(const QVariant &value, Error &error)
     return checkNipString(text(value), error, true);
 }
 
+bool ZTPerson::isPolishNip(const QString &text)
+{
+    const QString nip = text.trimmed().toUpper();
+    return !nip.isEmpty() && !looksForeign(nip) && hasPolishForm(nip);
+}
+
 bool ZTPerson::checkIssuedIn(const QVariant &value, Error &error)
 {
     if (isEmptyText(value))
@@ -101,7 +107,7 @@ const ZTPropertyChecks &ZTPerson::propertyChecks() const
 
 bool ZTPerson::validateName(const QVariant &value, Error &error) const
 {
-    if (isEmptyText(value))
+    if (isEmptyText(value) && nameAndAddressRequired())
         return fail(error, QStringLiteral("Brak nazwy %1").arg(classDativeForm()));
     return true;
 }
@@ -109,6 +115,8 @@ bool ZTPerson::validateName(const QVariant &value, Error &error) const
 bool ZTPerson::validateAddress(const QVariant &value, Error &error) const
 {
     const QString address = text(value);
+    if (address.isEmpty() && !nameAndAddressRequired())
+        return true;
     if (address.isEmpty())
         return fail(error, QStringLiteral("Brak adresu %1").arg(classDativeForm()));
     if (!containsDigit(address))

@@ -43,8 +43,14 @@ public:
     static bool checkNip(const QVariant &value, Error &error);
     static bool checkNipHard(const QVariant &value, Error &error);
     static bool checkIssuedIn(const QVariant &value, Error &error);
+    // A Polish NIP by its form (ten digits, plain or grouped, "PL" before them or nothing),
+    // whatever its check digit says.
+    static bool isPolishNip(const QString &text);
     bool validateName(const QVariant &value, Error &error) const;
     bool validateAddress(const QVariant &value, Error &error) const;
+    // Whether the party's name and address must be given; a simplified invoice's purchaser may
+    // be its NIP alone.
+    virtual bool nameAndAddressRequired() const { return true; }
     virtual bool validateNip(const QVariant &value, Error &error) const;
     // For the place-of-issue field; no party stores a property of that name.
     bool validateIssuedIn(const QVariant &value, Error &error) const;

@@ -25,6 +25,12 @@ void ZTPurchaser::setBaseCustomer(ZTCustomer *object)
     setRelatedObject(QStringLiteral("baseCustomer"), object);
 }
 
+bool ZTPurchaser::nameAndAddressRequired() const
+{
+    const ZTDocument *owner = document();
+    return !owner || !owner->isSimplifiedInvoice();
+}
+
 // ---- register exchange
 
 void ZTPurchaser::updateWithCustomer(ZTCustomer *customer)
@@ -87,7 +93,8 @@ void ZTPurchaser::saveAsCustomer()
 {
     ManagedObjectContext *context = managedObjectContext();
     ZTCustomerManager customers([context] { return context; });
-    ZTCustomer *customer = customers.findWithName(name());
+    // A buyer known by the NIP alone is the customer of that NIP, never another nameless one.
+    ZTCustomer *customer = name().trimmed().isEmpty() ? customers.findWithNip(nip()) : customers.findWithName(name());
     if (!customer)
         customer = ZTCustomer::newCustomer(*context);
     customer->updateWithPurchaser(*this);

@@ -9,6 +9,8 @@ class ZTPurchaser : public ZTCustomer
 {
 public:
     QString classDativeForm() const override { return QStringLiteral("nabywcy"); }
+    // Not on a simplified invoice, which names its buyer by the NIP.
+    bool nameAndAddressRequired() const override;
 
     // ---- register exchange
     // Takes over a customer picked for the document, or with none clears everything but the

@@ -37,7 +37,10 @@ public:
     // Empty text without a procedure; null for an unknown code.
     static QString marginProcedureNameForDocument(const ZTDocument *document);
     static QString marginProcedureSecondLanguageNameForDocument(const ZTDocument *document);
-    // 0.08 for a travel agency, 0.23 for the other known procedures, −1 for anything else.
+    // The annotation a print states ("procedura marży dla biur podróży"), in the same way.
+    static QString marginProcedureWordingForDocument(const ZTDocument *document);
+    static QString marginProcedureSecondLanguageWordingForDocument(const ZTDocument *document);
+    // The rate the margin is taxed at (0.23 for each known procedure), −1 for anything else.
     static Decimal validVatRateForMarginProcedure(const QString &code);
 
     QList<ZTDocument *> documents() const;

@@ -61,6 +61,8 @@ void addDocument(StoreModel &m)
         .addAttribute(QStringLiteral("ksefNumber"), T::String)
         .addAttribute(QStringLiteral("ksefFileHash"), T::String)
         .addAttribute(QStringLiteral("ksefFileCreatedAt"), T::Date)
+        // Model version 4: the user decided the split-payment annotation of a draft.
+        .addAttribute(QStringLiteral("splitPaymentChosen"), T::Boolean)
         // A document is deleted only as a whole: its lines, settlement lines and party
         // snapshots go with it.
         .addToMany(QStringLiteral("items"), QStringLiteral("DocumentItem"), QStringLiteral("document"),
@@ -251,7 +253,8 @@ QList<MigrationStep> ztStoreMigrationSteps()
                        error);
     };
     // 2 → 3: only the new index, which the schema update adds.
-    // 3 → 4: lines and products get the code of their rate, told apart as the program did before
+    // 3 → 4: the split-payment decision's new column reads empty, "not decided", so a draft takes
+    // the proposal; lines and products get the code of their rate, told apart as the program did before
     // codes: by the label of a rate without a percentage ("np…", "oo…") or of 0 % ("…WDT…",
     // "…EX…"). An issued document keeps meaning what it printed.
     MigrationStep rateCodes;

@@ -16,7 +16,8 @@ std::shared_ptr<const StoreModel> buildZTStoreModel(const std::function<void(Sto
 // 2: exchange rate, split payment, exemption basis and e-invoice data of documents; annex-15
 //    marker of products.
 // 3: an index on documents' status and number, which the drafts list is read in.
-// 4: the code of a line's or a product's rate.
+// 4: the code of a line's or a product's rate; whether the user decided a document's
+//    split-payment annotation; the order of an advance invoice.
 constexpr int kZTStoreModelVersion = 4;
 
 class Error;

@@ -415,6 +415,8 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
         QStringLiteral("documentStatus"),
         QStringLiteral("marginInvoiceProcedure"),
         QStringLiteral("marginInvoiceProcedureSecondLanguage"),
+        QStringLiteral("marginInvoiceProcedureWording"),
+        QStringLiteral("marginInvoiceProcedureWordingSecondLanguage"),
         QStringLiteral("documentID"),
         QStringLiteral("formattedDocumentKind"),
         QStringLiteral("formattedDocumentKindSecondLanguage"),
@@ -430,6 +432,8 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
         QStringLiteral("paymentType"),
         QStringLiteral("paymentTypeSecondLanguage"),
         QStringLiteral("showAdvancePayment"),
+        QStringLiteral("displayDueDate"),
+        QStringLiteral("displayBankAccount"),
         // Carried so that a document's "hide account data" option reaches the page.
         QStringLiteral("displaySellerBankName"),
         QStringLiteral("displaySellerBankAccountDetails"),

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 
 bool notEmpty(const QString &text)
@@ -90,6 +92,9 @@ void ZTDocumentRepresentation::copyDocumentAttributesFromDocument(ZTDocument *do
     setAttribute(QStringLiteral("marginInvoiceProcedure"), ZTSeller::marginProcedureNameForDocument(document));
     setAttribute(QStringLiteral("marginInvoiceProcedureSecondLanguage"),
                  ZTSeller::marginProcedureSecondLanguageNameForDocument(document));
+    setAttribute(QStringLiteral("marginInvoiceProcedureWording"), ZTSeller::marginProcedureWordingForDocument(document));
+    setAttribute(QStringLiteral("marginInvoiceProcedureWordingSecondLanguage"),
+                 ZTSeller::marginProcedureSecondLanguageWordingForDocument(document));
     setAttribute(QStringLiteral("documentID"), document->documentID());
     setAttribute(QStringLiteral("documentKind"), document->documentKind() ? QVariant(*document->documentKind()) : QVariant());
     setAttribute(QStringLiteral("formattedDocumentKind"), document->titelizeDocumentKind().toUpper());
@@ -121,6 +126,10 @@ void ZTDocumentRepresentation::copyDocumentAttributesFromDocument(ZTDocument *do
     setAttribute(QStringLiteral("totalVatValue"), decimalValue(document->totalVatValue()));
     setAttribute(QStringLiteral("paymentType"), document->paymentType());
     setAttribute(QStringLiteral("paymentTypeSecondLanguage"), paymentTypeInSecondLanguage());
+    // A document paid already has no term to pay by (an advance's date is the day it was paid);
+    // one paid in cash has no account to pay into either.
+    setAttribute(QStringLiteral("displayDueDate"), document->isAdvanceInvoice() || !document->hasAlreadyPaidPaymentType());
+    setAttribute(QStringLiteral("displayBankAccount"), !document->isPaidInCash());
     setAttribute(QStringLiteral("advancePaymentValue"), decimalValue(document->downpaymentValue()));
     setAttribute(QStringLiteral("showAdvancePayment"), settings.boolValue(QStringLiteral("ZTAdvanceDownpayment")));
 
@@ -152,11 +161,23 @@ void ZTDocumentRepresentation::copyDocumentAttributesFromDocument(ZTDocument *do
 
 void ZTDocumentRepresentation::copyItemsFromDocument(ZTDocument *document)
 {
+    QList<ZTDocumentItem *> lines = document->positionedItems();
+    // The rows of a correction share the number of the line they correct; any other document
+    // numbers its rows 1, 2, 3 … as they are printed, a final invoice its whole order first and
+    // then what its advances took off it.
+    const bool corrective = document->isCorrectiveInvoice();
+    if (!corrective)
+        std::stable_partition(lines.begin(), lines.end(), [](const ZTDocumentItem *line) { return !line->advancePart(); });
     QVariantList rows;
-    for (const ZTDocumentItem *item : document->positionedItems()) {
+    int ordinal = 0;
+    for (const ZTDocumentItem *item : std::as_const(lines)) {
         QVariantMap row;
         row.insert(QStringLiteral("name"), nullForNil(item->name()));
-        row.insert(QStringLiteral("position"), item->position() ? QVariant(*item->position()) : QVariant());
+        ++ordinal;
+        if (corrective)
+            row.insert(QStringLiteral("position"), item->position() ? QVariant(*item->position()) : QVariant());
+        else
+            row.insert(QStringLiteral("position"), ordinal);
         row.insert(QStringLiteral("unitName"), nullForNil(item->unitName()));
         row.insert(QStringLiteral("quantity"), decimalValue(item->quantity()));
         row.insert(QStringLiteral("pkwiu"), nullForNil(item->pkwiu()));

@@ -3,7 +3,6 @@
 #include "model/ZTCurrencyManager.h"
 #include "model/ZTDocument.h"
 #include "model/ZTSettlementItem.h"
-#include "model/ZTVatRatesManager.h"
 #include "platform/ZTLog.h"
 
 ZTSettlementsRepresentation::ZTSettlementsRepresentation(ZTDocument *document)
@@ -24,9 +23,7 @@ void ZTSettlementsRepresentation::copyDocumentAttributes(ZTDocument *document)
     setAttribute(QStringLiteral("documentID"), document->documentID());
     setAttribute(QStringLiteral("issueDate"), document->issueDate());
     setAttribute(QStringLiteral("totalGrossValue"), decimalValue(document->totalGrossValue()));
-    const QString rateText = document->marginInvoiceVatRateDescription();
-    setAttribute(QStringLiteral("marginDocumentVatRate"),
-                 rateText.isEmpty() ? ZTVatRatesManager::descriptionFromRate(settlement.rate) : rateText);
+    setAttribute(QStringLiteral("marginDocumentVatRate"), settlement.rateDescription);
     setAttribute(QStringLiteral("totalMarginGrossValue"), QVariant::fromValue(settlement.purchaseTotal));
     setAttribute(QStringLiteral("totalMarginProfitValue"), QVariant::fromValue(settlement.margin));
     setAttribute(QStringLiteral("totalMarginVatValue"), QVariant::fromValue(settlement.marginVat));

@@ -5,6 +5,7 @@
 #include "PdfFiles.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -30,18 +31,37 @@ protected:
 
 } // namespace
 
+// Each procedure prints the statute's words on the invoice, which states no VAT; the VAT in the
+// margin, at 23 % for every procedure (a travel agency's too), is on the settlement sheet and in
+// document show.
 TEST_F(CliMarginInvoice, IssuedAndPrintedWithItsProcedureAndTheVatInTheMargin)
 {
     const struct
     {
         QByteArray procedure; // empty: the template's
-        QString code, wording, rate, margin, vat;
+        QString code, wording;
+        QByteArray sales, purchases;
+        QString purchaseTotal, margin, vat, printedMargin, printedVat;
     } cases[] = {
-        {"", QStringLiteral("towaryuzywane"), QStringLiteral("procedura marży – Towary używane"), QStringLiteral("0.23"),
-         QStringLiteral("850"), QStringLiteral("158.94")},
         {R"("marginInvoiceProcedure": "biuropodrozy", )", QStringLiteral("biuropodrozy"),
-         QStringLiteral("procedura marży – Biuro podróży"), QStringLiteral("0.08"), QStringLiteral("850"),
-         QStringLiteral("62.96")},
+         QStringLiteral("procedura marży dla biur podróży"), R"([{"name": "Wczasy w Grecji", "grossPrice": "12000"}])",
+         R"([{"name": "Hotel", "purchaseInvoice": "FZ 7/2026", "grossValue": "9500"}])", QStringLiteral("9500"),
+         QStringLiteral("2500"), QStringLiteral("467.48"), QStringLiteral("2 500,00"), QStringLiteral("467,48")},
+        {"", QStringLiteral("towaryuzywane"), QStringLiteral("procedura marży – towary używane"),
+         R"([{"name": "Rower używany", "grossPrice": "1800"}, {"name": "Kask", "grossPrice": "200"}])",
+         R"([{"name": "Rower", "purchaseInvoice": "Umowa 12/2026", "grossValue": "1000"},
+             {"name": "Kask", "purchaseInvoice": "FZ 3/2026", "grossValue": "150"}])",
+         QStringLiteral("1150"), QStringLiteral("850"), QStringLiteral("158.94"), QStringLiteral("850,00"),
+         QStringLiteral("158,94")},
+        {R"("marginInvoiceProcedure": "dzielasztuki", )", QStringLiteral("dzielasztuki"),
+         QStringLiteral("procedura marży – dzieła sztuki"), R"([{"name": "Obraz olejny", "grossPrice": "5000"}])",
+         R"([{"name": "Obraz", "purchaseInvoice": "Umowa 4/2026", "grossValue": "4000"}])", QStringLiteral("4000"),
+         QStringLiteral("1000"), QStringLiteral("186.99"), QStringLiteral("1 000,00"), QStringLiteral("186,99")},
+        {R"("marginInvoiceProcedure": "kolekcjonerskieantyki", )", QStringLiteral("kolekcjonerskieantyki"),
+         QStringLiteral("procedura marży – przedmioty kolekcjonerskie i antyki"),
+         R"([{"name": "Zegar z 1890 r.", "grossPrice": "615"}])",
+         R"([{"name": "Zegar", "purchaseInvoice": "Umowa 9/2026", "grossValue": "500"}])", QStringLiteral("500"),
+         QStringLiteral("115"), QStringLiteral("21.5"), QStringLiteral("115,00"), QStringLiteral("21,50")},
     };
     int number = 0;
     for (const auto &c : cases) {
@@ -49,37 +69,40 @@ TEST_F(CliMarginInvoice, IssuedAndPrintedWithItsProcedureAndTheVatInTheMargin)
         const CliRun created = document({QStringLiteral("create"), QStringLiteral("--json"), writeJson(
             R"({"kind": 64, )" + c.procedure + R"("documentID": "VM/)" + QByteArray::number(++number) + R"(/2026",
                 "purchaser": {"name": "Anna Kowalska", "address": "ul. Długa 1\n80-001 Gdańsk"},
-                "items": [{"name": "Rower używany", "grossPrice": "1800"}, {"name": "Kask", "grossPrice": "200"}],
-                "settlementItems": [{"name": "Rower", "purchaseInvoice": "Umowa 12/2026", "grossValue": "1000"},
-                                    {"name": "Kask", "purchaseInvoice": "FZ 3/2026", "grossValue": "150"}]})")});
+                "items": )" + c.sales + R"(, "settlementItems": )" + c.purchases + "}")});
         ASSERT_EQ(created.exitCode, 0) << created.out.toStdString();
         const QJsonObject draft = created.object();
         EXPECT_EQ(str(draft[QStringLiteral("marginInvoiceProcedure")]), c.code);
         for (const QJsonValue &item : draft[QStringLiteral("items")].toArray())
-            EXPECT_EQ(str(item[QStringLiteral("vatRate")]), c.rate);
-        const QJsonObject settlement = draft[QStringLiteral("marginSettlement")].toObject();
-        EXPECT_EQ(str(settlement[QStringLiteral("purchaseTotal")]), QStringLiteral("1150"));
-        EXPECT_EQ(str(settlement[QStringLiteral("margin")]), c.margin);
-        EXPECT_EQ(str(settlement[QStringLiteral("marginVat")]), c.vat);
+            EXPECT_EQ(str(item[QStringLiteral("vatRate")]), QStringLiteral("0.23"));
 
         const QString ref = str(draft[QStringLiteral("ref")]);
         const CliRun issued = document({QStringLiteral("issue"), ref});
         ASSERT_EQ(issued.exitCode, 0) << issued.out.toStdString();
+        const QJsonObject settlement = document({QStringLiteral("show"), ref}).object()[QStringLiteral("marginSettlement")].toObject();
+        EXPECT_EQ(str(settlement[QStringLiteral("purchaseTotal")]), c.purchaseTotal);
+        EXPECT_EQ(str(settlement[QStringLiteral("margin")]), c.margin);
+        EXPECT_EQ(str(settlement[QStringLiteral("rate")]), QStringLiteral("0.23"));
+        EXPECT_EQ(str(settlement[QStringLiteral("marginVat")]), c.vat);
+
         const QString pdf = dir.filePath(QStringLiteral("margin%1.pdf").arg(number));
         const CliRun printed = document({QStringLiteral("pdf"), ref, QStringLiteral("--version"), QStringLiteral("original"),
                                          QStringLiteral("--settlements"), QStringLiteral("-o"), pdf});
         ASSERT_EQ(printed.exitCode, 0) << printed.out.toStdString();
         const QStringList pages = PdfFiles::pages(pdf);
         ASSERT_EQ(pages.size(), 2);
-        EXPECT_TRUE(pages[0].simplified().contains(c.wording)) << pages[0].toStdString();
-        const QString sheet = pages[1].simplified();
-        EXPECT_TRUE(sheet.contains(QStringLiteral("Marża brutto 850,00"))) << sheet.toStdString();
-        // pdftotext reads the right-aligned column after its labels.
-        EXPECT_TRUE(sheet.contains(QStringLiteral("VAT zawarty w marży"))) << sheet.toStdString();
-        EXPECT_TRUE(sheet.contains(QStringLiteral("%1% %2 PLN")
-                                       .arg(QString::number(qRound(c.rate.toDouble() * 100)),
-                                            QString(c.vat).replace(QLatin1Char('.'), QLatin1Char(',')))))
-            << sheet.toStdString();
+        const QString invoice = pages[0].simplified();
+        EXPECT_TRUE(invoice.contains(c.wording)) << invoice.toStdString();
+        EXPECT_FALSE(invoice.contains(QStringLiteral("procedura marży – ") + c.wording)) << invoice.toStdString();
+        // The invoice states no VAT amount: neither the margin's VAT nor a rate.
+        EXPECT_FALSE(invoice.contains(c.printedVat)) << invoice.toStdString();
+        EXPECT_FALSE(invoice.contains(QStringLiteral("23%"))) << invoice.toStdString();
+        // The sheet's rows in the page's columns: each label with its value.
+        const QString sheet = PdfFiles::layoutText(pdf).split(QLatin1Char('\f')).value(1);
+        for (const QString &row : {QStringLiteral("Marża brutto\\s+%1 PLN").arg(c.printedMargin),
+                                   QStringLiteral("Stawka VAT\\s+23%"),
+                                   QStringLiteral("VAT zawarty w marży\\s+%1 PLN").arg(c.printedVat)})
+            EXPECT_TRUE(sheet.contains(QRegularExpression(row))) << row.toStdString() << "\n" << sheet.toStdString();
     }
 }
 
@@ -122,8 +145,8 @@ TEST_F(CliMarginInvoice, ShownVatIsTheVatInTheMargin)
         {"second-hand goods", "", R"([{"name": "Rower", "grossPrice": "1800"}, {"name": "Kask", "grossPrice": "200"}])",
          R"([{"grossValue": "1000"}, {"grossValue": "150"}])", QStringLiteral("0.23"), QStringLiteral("158.94"),
          QStringLiteral("1841.06")},
-        {"travel agency", R"("marginInvoiceProcedure": "biuropodrozy", )", R"([{"name": "Wycieczka", "grossPrice": "2000"}])",
-         R"([{"grossValue": "1150"}])", QStringLiteral("0.08"), QStringLiteral("62.96"), QStringLiteral("1937.04")},
+        {"travel agency", R"("marginInvoiceProcedure": "biuropodrozy", )", R"([{"name": "Wczasy", "grossPrice": "12000"}])",
+         R"([{"grossValue": "9500"}])", QStringLiteral("0.23"), QStringLiteral("467.48"), QStringLiteral("11532.52")},
         {"sold below its purchase", "", R"([{"name": "Rower", "grossPrice": "900"}])", R"([{"grossValue": "1000"}])",
          QStringLiteral("0.23"), QStringLiteral("0"), QStringLiteral("900")},
     };

@@ -315,7 +315,7 @@ TEST_F(ZTAmountsTest, NewLineTakesDiscountRatePositionFromDocument)
     ZTDocument *margin = newDocument(kMargin);
     margin->setMarginInvoiceProcedure(QStringLiteral("biuropodrozy"));
     ZTDocumentItem *travel = ZTDocumentItem::newItemForDocument(margin);
-    EXPECT_EQ(travel->storedVatRate(), dec("0.08"));
+    EXPECT_EQ(travel->storedVatRate(), dec("0.23"));
     EXPECT_TRUE(travel->vatDescription().isEmpty());
 }
 

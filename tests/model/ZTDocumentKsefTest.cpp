@@ -56,36 +56,75 @@ TEST_F(ZTDocumentKsef, TheVatInZlotyIsEachRatesVatAtTheRateRoundedOnce)
     EXPECT_EQ(*document->amountInPln(Decimal::parse(QStringLiteral("12.345"))), Decimal::parse(QStringLiteral("12.35")));
 }
 
-TEST_F(ZTDocumentKsef, SplitPaymentIsProposedFrom15000ZlotyWithAnAnnex15Line)
+TEST_F(ZTDocumentKsef, SplitPaymentIsProposedOver15000ZlotyForATaxpayerWithAnAnnex15LineTaxedInPoland)
 {
     const struct
     {
         const char *label;
-        const char *net;     // one line at 23 %
+        const char *net; // one line
         bool annex15;
         const char *currency;
         const char *rate;
         bool proposed;
+        const char *vatRate = "23%";
+        const char *nip = "5260250274";
+        int kind = ZTDocument::kKindInvoice;
     } cases[] = {
-        {"a grosz under 15 000 zł gross", "12195.11", true, "PLN", nullptr, false}, // 14 999.99 zł
-        {"15 000.00 zł gross", "12195.12", true, "PLN", nullptr, true},
+        {"15 000.00 zł gross", "12195.12", true, "PLN", nullptr, false}, // 14 999.9976 → 15 000.00 zł
+        {"15 000.01 zł gross", "12195.13", true, "PLN", nullptr, true},  // 15 000.01 zł
         {"above, but no annex-15 goods", "20000", false, "PLN", nullptr, false},
-        {"in euro, over at the rate", "3000", true, "EUR", "4.2207", true},      // 3 690 EUR = 15 574 zł
-        {"in euro, under at the rate", "2500", true, "EUR", "4.2207", false},    // 3 075 EUR = 12 979 zł
+        {"in euro, over at the rate", "3000", true, "EUR", "4.2207", true},   // 3 690 EUR = 15 574 zł
+        {"in euro, under at the rate", "2500", true, "EUR", "4.2207", false}, // 3 075 EUR = 12 979 zł
         {"in euro without a rate", "30000", true, "EUR", nullptr, false},
+        {"a consumer", "20000", true, "PLN", nullptr, false, "23%", ""},
+        {"a NIP with its country's prefix", "20000", true, "PLN", nullptr, true, "23%", "PL 526-025-02-74"},
+        {"a company of another country", "20000", true, "PLN", nullptr, false, "23%", "DE123456789"},
+        {"the annex-15 line at 0 %", "20000", true, "PLN", nullptr, false, "0%"},
+        {"the annex-15 line exempt", "20000", true, "PLN", nullptr, false, "zw"},
+        {"a pro forma", "20000", true, "PLN", nullptr, false, "23%", "5260250274", ZTDocument::kKindProForma},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        ZTDocument *document = draft(ZTDocument::kKindInvoice);
+        ZTDocument *document = draft(c.kind);
+        document->purchaser()->setNip(QString::fromLatin1(c.nip));
         document->setCurrency(QString::fromLatin1(c.currency));
         if (c.rate)
             document->setExchangeRate(Decimal::parse(QString::fromLatin1(c.rate)));
-        ZTDocumentItem *line = addLine(document, QStringLiteral("Telefon"), QString::fromLatin1(c.net));
+        ZTDocumentItem *line = addLine(document, QStringLiteral("Telefon"), QString::fromLatin1(c.net),
+                                       QString::fromLatin1(c.vatRate));
         line->setSplitPaymentGoods(c.annex15);
         document->recalculateAllItems();
         EXPECT_EQ(document->proposesSplitPayment(), c.proposed);
         EXPECT_EQ(document->splitPayment(), c.proposed); // a draft takes the proposal
     }
+}
+
+TEST_F(ZTDocumentKsef, ADraftFollowsTheSplitPaymentProposalUntilTheUserChooses)
+{
+    const QString warning = QStringLiteral("Faktura spełnia warunki mechanizmu podzielonej płatności – bez adnotacji "
+                                           "„mechanizm podzielonej płatności” sprzedawcy grozi dodatkowe zobowiązanie "
+                                           "podatkowe");
+    ZTDocument *document = draft(ZTDocument::kKindInvoice);
+    ZTDocumentItem *line = addLine(document, QStringLiteral("Telefon"), QStringLiteral("20000"));
+    line->setSplitPaymentGoods(true);
+    document->recalculateAllItems();
+    EXPECT_TRUE(document->splitPayment());
+    line->setQuantity(Decimal::parse(QStringLiteral("0.1")));
+    document->recalculateAllItems();
+    EXPECT_FALSE(document->splitPayment()); // not chosen: it goes with the proposal
+    line->setQuantity(Decimal(1));
+    document->recalculateAllItems();
+    EXPECT_TRUE(document->splitPayment());
+    EXPECT_FALSE(document->issueWarnings().contains(warning));
+
+    document->chooseSplitPayment(false);
+    line->setQuantity(Decimal(2));
+    document->recalculateAllItems();
+    save();
+    EXPECT_FALSE(document->splitPayment());
+    EXPECT_TRUE(document->issueWarnings().contains(warning));
+    ZTDocument *copy = issued(document, QStringLiteral("FV/1"));
+    EXPECT_FALSE(copy->splitPayment());
 }
 
 TEST_F(ZTDocumentKsef, TheExemptionBasisIsTheDocumentsOrElseTheLabelOfAnExemptLine)
@@ -116,7 +155,7 @@ TEST_F(ZTDocumentKsef, ACorrectionKeepsTheCorrectedInvoicesRateAndAnnotations)
     invoice->setExchangeRate(Decimal::parse(QStringLiteral("4.2207")));
     invoice->setExchangeRateTable(QStringLiteral("095/A/NBP/2024"));
     invoice->setExchangeRateDate(QDateTime(QDate(2024, 5, 16), QTime(12, 0)));
-    invoice->setSplitPayment(true);
+    invoice->chooseSplitPayment(true);
     invoice->setVatExemptionBasis(QStringLiteral("art. 43 ust. 1 pkt 29 ustawy"));
     addLine(invoice, QStringLiteral("Usługa"), QStringLiteral("100"));
     ASSERT_NE(issued(invoice, QStringLiteral("FV/1")), nullptr);
@@ -162,7 +201,8 @@ TEST_F(ZTDocumentKsef, AStoreOfThePreviousVersionOpensWithEveryDocumentAndItsExe
             }
         }
         for (const char *column : {"exchangeRate", "exchangeRateTable", "exchangeRateDate", "splitPayment",
-                                   "vatExemptionBasis", "ksefNumber", "ksefFileHash", "ksefFileCreatedAt"})
+                                   "vatExemptionBasis", "ksefNumber", "ksefFileHash", "ksefFileCreatedAt",
+                                   "splitPaymentChosen"})
             ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE \"Document\" DROP COLUMN \"%1\"").arg(QString::fromLatin1(column)), error))
                 << error.localizedDescription().toStdString();
         ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE \"Product\" DROP COLUMN \"splitPaymentGoods\""), error));
@@ -180,6 +220,7 @@ TEST_F(ZTDocumentKsef, AStoreOfThePreviousVersionOpensWithEveryDocumentAndItsExe
     for (ZTDocument *document : fetchAll<ZTDocument>(QStringLiteral("Document"))) {
         bases.insert(document->documentID(), document->vatExemptionBasis());
         EXPECT_FALSE(document->splitPayment());
+        EXPECT_FALSE(document->splitPaymentChosen());
         EXPECT_TRUE(document->ksefNumber().isEmpty());
         EXPECT_EQ(document->availableItems().size(), 1);
     }

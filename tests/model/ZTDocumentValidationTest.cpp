@@ -102,9 +102,10 @@ TEST_F(ZTDocumentValidation, DueDateBeforeTheIssueWarnsExceptWherePaidAlready)
         {"none on an advance", 32, u"Przelew", QVariant(), false, u"Nie podano terminu płatności"},
         {"a day early", 1, u"Przelew", kNow.addDays(-1), true,
          u"Termin płatności jest wcześniejszy niż data wystawienia"},
-        {"a second early", 1, u"Przelew", kNow.addSecs(-1), true,
+        // Days are compared, not hours: the term is the day of issue or a later one.
+        {"the evening before", 1, u"Przelew", QDateTime(kNow.date().addDays(-1), QTime(23, 59, 59)), true,
          u"Termin płatności jest wcześniejszy niż data wystawienia"},
-        {"less than a second early", 1, u"Przelew", kNow.addMSecs(-999), true, u""},
+        {"earlier on the day of issue", 1, u"Przelew", kNow.date().startOfDay(), true, u""},
         {"on the day", 1, u"Przelew", kNow, true, u""},
         // An advance invoice's due date is the day the payment came.
         {"a day early on an advance", 32, u"Przelew", kNow.addDays(-1), true, u""},
@@ -313,9 +314,9 @@ TEST_F(ZTDocumentValidation, LineFieldChecks)
         {"discount of 100%", line, "discount", QStringLiteral("1"), true, u""},
         {"discount over 100%", line, "discount", QStringLiteral("1.01"), false, u"Rabat nie może być większy niż 100%"},
         {"any rate on an invoice", line, "vatRate", QStringLiteral("0.23"), true, u""},
-        {"the procedure's rate", marginLine, "vatRate", QStringLiteral("0.08"), true, u""},
-        {"another rate under a procedure", marginLine, "vatRate", QStringLiteral("0.23"), false,
-         u"Towar w pozycji 1. ma nieprawidłową stawkę VAT dla wybranej procedury marży 23% (powinno być 8%)"},
+        {"the procedure's rate", marginLine, "vatRate", QStringLiteral("0.23"), true, u""},
+        {"another rate under a procedure", marginLine, "vatRate", QStringLiteral("0.08"), false,
+         u"Towar w pozycji 1. ma nieprawidłową stawkę VAT dla wybranej procedury marży 8% (powinno być 23%)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -329,16 +330,29 @@ TEST_F(ZTDocumentValidation, AMarginInvoiceLineAtAnotherRateThanItsProcedureCann
 {
     ZTDocument *margin = draft(64);
     margin->setMarginInvoiceProcedure(QStringLiteral("biuropodrozy"));
-    ZTDocumentItem *line = addLine(margin, QStringLiteral("Wycieczka"), QStringLiteral("1000"), QStringLiteral("23%"));
+    // A draft written while a travel agency's margin was taken at 8 %.
+    margin->setMarginInvoiceVatRate(Decimal::fromParts(8, 2));
+    ZTDocumentItem *line = addLine(margin, QStringLiteral("Wycieczka"), QStringLiteral("1000"), QStringLiteral("8%"));
     margin->setUseCustomDocumentID(true);
     margin->setDocumentID(QStringLiteral("FM 1"));
     Error error;
     EXPECT_FALSE(margin->issueDocument(error));
     EXPECT_EQ(error.messages(), QStringList{QStringLiteral("Towar w pozycji 1. ma nieprawidłową stawkę VAT dla "
-                                                           "wybranej procedury marży 23% (powinno być 8%)")});
-    line->setVatRateWithDescription(ZTVatRateWithDescription::fromText(QStringLiteral("8%")));
+                                                           "wybranej procedury marży 8% (powinno być 23%)")});
+    line->setVatRateWithDescription(ZTVatRateWithDescription::fromText(QStringLiteral("23%")));
     Error none;
     EXPECT_TRUE(margin->issueDocument(none)) << none.messages().join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(margin->marginInvoiceVatRate(), Decimal::fromParts(23, 2));
+    save();
+
+    // An invoice issued at 8 % keeps its rate: it can still be marked paid, and its settlement
+    // states what it stated.
+    margin->setMarginInvoiceVatRate(Decimal::fromParts(8, 2));
+    line->setVatRateWithDescription(ZTVatRateWithDescription::fromText(QStringLiteral("8%")));
+    margin->markPaid();
+    Error saved;
+    EXPECT_TRUE(m_context->save(saved)) << saved.messages().join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(margin->marginSettlement().rate, Decimal::fromParts(8, 2));
 }
 
 TEST_F(ZTDocumentValidation, AnIssuedDocumentSavesOnlyWhileItsChecksPassWarningsAside)

@@ -19,7 +19,7 @@ QList<int> positionsOf(const QList<ZTSettlementItem *> &lines)
 TEST_F(ZTSettlementItems, NewLinesAreNumberedAfterTheOthersAndDeletingOneRenumbersNothing)
 {
     ZTDocument *margin = draft(64);
-    addLine(margin, QStringLiteral("Wycieczka"), QStringLiteral("1000"), QStringLiteral("8%"));
+    addLine(margin, QStringLiteral("Wycieczka"), QStringLiteral("1000"), QStringLiteral("23%"));
     const std::optional<Decimal> total = margin->totalGrossValue();
     ZTSettlementItem *first = margin->addNewSettlementItem();
     ZTSettlementItem *second = margin->addNewSettlementItem();

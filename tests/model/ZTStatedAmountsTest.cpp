@@ -178,7 +178,7 @@ TEST_F(ZTStatedDocumentTest, MarginSettlementVatInGrosze)
     } cases[] = {
         {"towaryuzywane", "1500", "1377", "123", "23"},
         {"towaryuzywane", "1100", "1000", "100", "18.7"},
-        {"biuropodrozy", "2108", "2000", "108", "8"},
+        {"biuropodrozy", "12000", "9500", "2500", "467.48"},
         // A sale below its purchase price has no margin to tax.
         {"dzielasztuki", "950", "1000", "-50", "0"},
     };

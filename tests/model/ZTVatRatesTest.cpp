@@ -229,8 +229,9 @@ TEST(ZTMarginProceduresTest, NamesAndRatesPerCode)
         const char *english;
         const char *rate;
     };
+    // A travel agency's margin is taxed at the basic rate like the others.
     const Case cases[] = {
-        {"biuropodrozy", "Biuro podróży", "Travel agency", "0.08"},
+        {"biuropodrozy", "Biuro podróży", "Travel agency", "0.23"},
         {"towaryuzywane", "Towary używane", "Second-hand goods", "0.23"},
         {"dzielasztuki", "Dzieła sztuki", "Works of art", "0.23"},
         {"kolekcjonerskieantyki", "Przedmioty kolekcjonerskie i antyki", "Collectables and antiques", "0.23"},
