@@ -61,11 +61,14 @@ void addDocument(StoreModel &m)
         .addAttribute(QStringLiteral("ksefNumber"), T::String)
         .addAttribute(QStringLiteral("ksefFileHash"), T::String)
         .addAttribute(QStringLiteral("ksefFileCreatedAt"), T::Date)
-        // A document is deleted only as a whole: its lines, settlement lines and party
-        // snapshots go with it.
+        // A document is deleted only as a whole: its lines, settlement lines, order lines and
+        // party snapshots go with it.
         .addToMany(QStringLiteral("items"), QStringLiteral("DocumentItem"), QStringLiteral("document"),
                    DeleteRule::Cascade)
         .addToMany(QStringLiteral("settlementItems"), QStringLiteral("SettlementItem"), QStringLiteral("document"),
+                   DeleteRule::Cascade)
+        // Model version 4: the order an advance invoice is paid on.
+        .addToMany(QStringLiteral("orderItems"), QStringLiteral("OrderItem"), QStringLiteral("document"),
                    DeleteRule::Cascade)
         .addToOne(QStringLiteral("purchaser"), QStringLiteral("Purchaser"), QStringLiteral("document"),
                   DeleteRule::Cascade)
@@ -186,6 +189,16 @@ void addSettlementsAndSequencers(StoreModel &m)
         .addAttribute(QStringLiteral("grossValue"), T::Decimal)
         .addAttribute(QStringLiteral("position"), T::Integer)
         .addToOne(QStringLiteral("document"), QStringLiteral("Document"), QStringLiteral("settlementItems"));
+    // Model version 4.
+    m.addEntity(QStringLiteral("OrderItem"))
+        .addAttribute(QStringLiteral("name"), T::String)
+        .addAttribute(QStringLiteral("unitName"), T::String)
+        .addAttribute(QStringLiteral("quantity"), T::Decimal)
+        .addAttribute(QStringLiteral("netPrice"), T::Decimal)
+        .addAttribute(QStringLiteral("vatRate"), T::Decimal)
+        .addAttribute(QStringLiteral("vatDescription"), T::String)
+        .addAttribute(QStringLiteral("position"), T::Integer)
+        .addToOne(QStringLiteral("document"), QStringLiteral("Document"), QStringLiteral("orderItems"));
     m.addEntity(QStringLiteral("DocumentIDSequencer"))
         .addAttribute(QStringLiteral("name"), T::String)
         .addAttribute(QStringLiteral("format"), T::String)
@@ -249,5 +262,7 @@ QList<MigrationStep> ztStoreMigrationSteps()
                        error);
     };
     // 2 → 3: only the new index, which the schema update adds.
+    // 3 → 4: only the new table of order lines, which the schema update adds empty: an advance
+    // invoice of an older store has no order.
     return {exemptionBasis};
 }

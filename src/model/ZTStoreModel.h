@@ -16,7 +16,8 @@ std::shared_ptr<const StoreModel> buildZTStoreModel(const std::function<void(Sto
 // 2: exchange rate, split payment, exemption basis and e-invoice data of documents; annex-15
 //    marker of products.
 // 3: an index on documents' status and number, which the drafts list is read in.
-constexpr int kZTStoreModelVersion = 3;
+// 4: the order lines of advance invoices ("OrderItem").
+constexpr int kZTStoreModelVersion = 4;
 
 class Error;
 class SqliteDatabase;
