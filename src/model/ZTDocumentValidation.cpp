@@ -281,16 +281,6 @@ bool ZTDocument::checkForUpdate(Error &error)
 
 // ---- checks of a line
 
-namespace {
-
-QString positionText(const ZTDocumentItem &item)
-{
-    const std::optional<int> position = item.position();
-    return position ? QString::number(*position) : QString();
-}
-
-} // namespace
-
 const ZTPropertyChecks &ZTDocumentItem::propertyChecks() const
 {
     static const ZTPropertyChecks checks = ZTPropertyChecks(ZTProduct::propertyChecks())

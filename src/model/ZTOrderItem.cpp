@@ -81,16 +81,6 @@ void ZTOrderItem::awakeFromInsert()
 
 // ---- checks
 
-namespace {
-
-QString positionText(const ZTOrderItem &item)
-{
-    const std::optional<int> position = item.position();
-    return position ? QString::number(*position) : QString();
-}
-
-} // namespace
-
 const ZTPropertyChecks &ZTOrderItem::propertyChecks() const
 {
     static const ZTPropertyChecks checks = ZTPropertyChecks(ZTManagedObject::propertyChecks())
@@ -103,7 +93,7 @@ bool ZTOrderItem::validateName(const QVariant &value, Error &error) const
 {
     if (ztcheck::isEmptyText(value))
         return ztcheck::fail(error,
-                             QStringLiteral("Pozycja %1. zamówienia nie ma nazwy").arg(positionText(*this)));
+                             QStringLiteral("Pozycja %1. zamówienia nie ma nazwy").arg(ztcheck::positionText(*this)));
     return true;
 }
 
@@ -112,6 +102,6 @@ bool ZTOrderItem::validateQuantity(const QVariant &value, Error &error) const
     const std::optional<Decimal> quantity = ztcheck::decimal(value);
     if (!quantity || quantity->sign() <= 0)
         return ztcheck::fail(error, QStringLiteral("Pozycja %1. zamówienia musi mieć ilość większą od zera")
-                                        .arg(positionText(*this)));
+                                        .arg(ztcheck::positionText(*this)));
     return true;
 }
