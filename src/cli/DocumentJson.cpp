@@ -50,7 +50,7 @@ QJsonArray orderJson(const ZTDocument *document)
     QJsonArray rows;
     for (const ZTOrderItem *item : document->positionedOrderItems()) {
         const ZTStatedAmounts stated = item->statedAmounts();
-        rows.append(QJsonObject{{QStringLiteral("position"), rows.size() + 1},
+        rows.append(QJsonObject{{QStringLiteral("position"), int(rows.size()) + 1},
                                 {QStringLiteral("name"), textJson(item->name())},
                                 {QStringLiteral("unitName"), textJson(item->unitName())},
                                 {QStringLiteral("quantity"), decimalJson(item->quantity())},

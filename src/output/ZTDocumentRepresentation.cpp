@@ -265,7 +265,7 @@ void ZTDocumentRepresentation::copyOrderFromDocument(ZTDocument *document)
         for (const ZTOrderItem *item : document->positionedOrderItems()) {
             const ZTStatedAmounts stated = item->statedAmounts();
             rows.append(QVariantMap{
-                {QStringLiteral("position"), rows.size() + 1},
+                {QStringLiteral("position"), int(rows.size()) + 1},
                 {QStringLiteral("name"), nullForNil(item->name())},
                 {QStringLiteral("unitName"), nullForNil(item->unitName())},
                 {QStringLiteral("quantity"), decimalValue(item->quantity())},
