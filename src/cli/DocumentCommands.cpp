@@ -14,6 +14,7 @@
 #include "model/ZTDocumentManager.h"
 #include "model/ZTDocumentVatRateSummary.h"
 #include "model/ZTDocumentVatRateSummaryItem.h"
+#include "model/ZTOrderItem.h"
 #include "model/ZTPartyManagers.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
@@ -78,7 +79,7 @@ const QStringList &descriptionKeys()
         QStringLiteral("exchangeRate"), QStringLiteral("exchangeRateTable"), QStringLiteral("exchangeRateDate"),
         QStringLiteral("splitPayment"), QStringLiteral("vatExemptionBasis"), QStringLiteral("ksefNumber"),
         QStringLiteral("issueReason"), QStringLiteral("marginInvoiceProcedure"), QStringLiteral("settlementItems"),
-        QStringLiteral("items")};
+        QStringLiteral("items"), QStringLiteral("order")};
     return keys;
 }
 
@@ -124,6 +125,10 @@ void refuseUnknownFields(const QJsonObject &description, const ZTDocument *docum
                  {QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("purchaseInvoice"),
                   QStringLiteral("grossValue")},
                  QStringLiteral("Pozycja rozliczenia %1: "));
+    refuseInList(description.value(QStringLiteral("order")),
+                 {QStringLiteral("name"), QStringLiteral("unitName"), QStringLiteral("quantity"),
+                  QStringLiteral("netPrice"), QStringLiteral("vatRate")},
+                 QStringLiteral("Pozycja zamówienia %1: "));
 }
 
 void applyParty(ManagedObject *party, const QJsonObject &fields)
@@ -256,6 +261,42 @@ void applySettlementItems(ZTDocument *document, const QJsonArray &items)
     }
 }
 
+// The order an advance invoice is paid on, replacing the one it had, in the order given.
+void applyOrder(ZTDocument *document, const QJsonValue &order)
+{
+    if (!document->isAdvanceInvoice())
+        throw InputError{QStringLiteral("Zamówienie podaje się tylko na fakturze zaliczkowej.")};
+    if (!order.isArray())
+        throw InputError{QStringLiteral("Pole „order” musi być tablicą pozycji zamówienia.")};
+    document->clearOrder();
+    int index = 0;
+    for (const QJsonValue &value : order.toArray()) {
+        ++index;
+        const QJsonObject fields = value.toObject();
+        const QString name = fields.value(QStringLiteral("name")).toString();
+        if (!value.isObject() || name.trimmed().isEmpty())
+            throw InputError{QStringLiteral("Pozycja zamówienia %1 nie ma nazwy.").arg(index)};
+        const std::optional<Decimal> net = decimalField(fields, QStringLiteral("netPrice"));
+        if (!net)
+            throw InputError{QStringLiteral("Pozycja zamówienia %1 nie ma ceny netto („netPrice”).").arg(index)};
+        const std::optional<Decimal> quantity = decimalField(fields, QStringLiteral("quantity"));
+        if (quantity && quantity->sign() <= 0)
+            throw InputError{QStringLiteral("Pozycja zamówienia %1 musi mieć ilość większą od zera.").arg(index)};
+        ZTOrderItem *item = document->addNewOrderItem();
+        item->setPosition(index);
+        item->setName(name);
+        item->setUnitName(fields.value(QStringLiteral("unitName")).toString());
+        item->setQuantity(quantity.value_or(Decimal(1)));
+        item->setNetPrice(net);
+        if (fields.contains(QStringLiteral("vatRate")))
+            item->setVatRateWithDescription(cliVatRate(*document->managedObjectContext(),
+                                                       fields.value(QStringLiteral("vatRate")),
+                                                       QStringLiteral("Pozycja zamówienia %1: ").arg(index)));
+        else
+            item->setVatRateWithDescription(ZTCompanyContext::of(*document->managedObjectContext()).vatRates().defaultVatRateWithDescription());
+    }
+}
+
 void applyDescription(ZTDocument *document, const QJsonObject &description, CliSession &session)
 {
     ZTAppController &controller = session.controller();
@@ -358,6 +399,8 @@ void applyDescription(ZTDocument *document, const QJsonObject &description, CliS
             throw InputError{QStringLiteral("Pole „settlementItems” musi być tablicą pozycji rozliczenia.")};
         applySettlementItems(document, description.value(QStringLiteral("settlementItems")).toArray());
     }
+    if (has("order"))
+        applyOrder(document, description.value(QStringLiteral("order")));
     if (has("items")) {
         if (!description.value(QStringLiteral("items")).isArray())
             throw InputError{QStringLiteral("Pole „items” musi być tablicą pozycji.")};

@@ -4,6 +4,7 @@
 #include "model/ZTDocumentItem.h"
 #include "model/ZTDocumentVatRateSummary.h"
 #include "model/ZTDocumentVatRateSummaryItem.h"
+#include "model/ZTOrderItem.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
 #include "model/ZTSettlementItem.h"
@@ -42,6 +43,26 @@ QJsonObject itemJson(const ZTDocumentItem *item)
             {QStringLiteral("advancePart"), item->advancePart()},
             {QStringLiteral("splitPaymentGoods"), item->splitPaymentGoods()},
             {QStringLiteral("stated"), statedJson(item->statedAmounts())}};
+}
+
+// The order an advance invoice is paid on, line by line as printed.
+QJsonArray orderJson(const ZTDocument *document)
+{
+    QJsonArray rows;
+    for (const ZTOrderItem *item : document->positionedOrderItems()) {
+        const ZTStatedAmounts stated = item->statedAmounts();
+        rows.append(QJsonObject{{QStringLiteral("position"), int(rows.size()) + 1},
+                                {QStringLiteral("name"), textJson(item->name())},
+                                {QStringLiteral("unitName"), textJson(item->unitName())},
+                                {QStringLiteral("quantity"), decimalJson(item->quantity())},
+                                {QStringLiteral("netPrice"), decimalJson(item->netPrice())},
+                                {QStringLiteral("vatRate"), decimalJson(item->vatRate())},
+                                {QStringLiteral("vatDescription"), textJson(item->vatDescription())},
+                                {QStringLiteral("netValue"), stated.net.toString()},
+                                {QStringLiteral("vatValue"), stated.vat.toString()},
+                                {QStringLiteral("grossValue"), stated.gross.toString()}});
+    }
+    return rows;
 }
 
 QJsonArray summaryJson(const ZTDocumentVatRateSummary &summary)
@@ -232,6 +253,10 @@ QJsonObject documentJson(ZTDocument *document)
                                   {QStringLiteral("margin"), settlement.margin.toString()},
                                   {QStringLiteral("rate"), settlement.rate.toString()},
                                   {QStringLiteral("marginVat"), settlement.marginVat.toString()}});
+    }
+    if (document->isAdvanceInvoice()) {
+        object.insert(QStringLiteral("order"), orderJson(document));
+        object.insert(QStringLiteral("orderGrossValue"), document->orderGrossValue().toString());
     }
     if (document->isCorrectiveInvoice()) {
         object.insert(QStringLiteral("issueReason"), textJson(document->issueReason()));

@@ -77,6 +77,13 @@ inline bool warn(Error &error, const QString &message)
     return true;
 }
 
+// A line's position as the messages name it; empty when it has none.
+template <class Line> QString positionText(const Line &line)
+{
+    const std::optional<int> position = line.position();
+    return position ? QString::number(*position) : QString();
+}
+
 // Runs one step of a check that collects every failure in order.
 inline void collect(bool passed, const Error &found, bool &valid, Error &combined)
 {

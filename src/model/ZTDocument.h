@@ -14,6 +14,7 @@ class ZTDocumentItem;
 class ZTProduct;
 class ZTPurchaser;
 class ZTSeller;
+class ZTOrderItem;
 class ZTSettlementItem;
 
 // A sales document ("Document"). A draft saves whatever its checks find; an issued one is bound
@@ -532,12 +533,30 @@ public:
     void chooseMarginVatRate(const Decimal &rate);
     // ---- end of settlement lines
 
+    // ---- the order of an advance invoice (ZTDocumentOrder.cpp)
+    // By position; lines of equal position in the order they were made.
+    QList<ZTOrderItem *> positionedOrderItems() const;
+    // A new line at the end (newItemForDocument), then pending changes processed.
+    ZTOrderItem *addNewOrderItem();
+    // Deletes every line of the order.
+    void clearOrder();
+    // The order becomes what the source's lines sell (an advance on a pro forma).
+    void takeOrderFromLinesOf(const ZTDocument &source);
+    // The order becomes a copy of the source's order (a further advance on the same order).
+    void takeOrderOf(const ZTDocument &source);
+    // The order's value with VAT: the sum of its lines' net values and VAT, in grosze.
+    Decimal orderGrossValue() const;
+    // ---- end of the order
+
     QList<ZTDocumentItem *> items() const;
     void addItem(ZTDocumentItem *object);
     void removeItem(ZTDocumentItem *object);
     QList<ZTSettlementItem *> settlementItems() const;
     void addSettlementItem(ZTSettlementItem *object);
     void removeSettlementItem(ZTSettlementItem *object);
+    QList<ZTOrderItem *> orderItems() const;
+    void addOrderItem(ZTOrderItem *object);
+    void removeOrderItem(ZTOrderItem *object);
     ZTPurchaser *purchaser() const;
     void setPurchaser(ZTPurchaser *object);
     ZTSeller *seller() const;

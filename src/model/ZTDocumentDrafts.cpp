@@ -156,6 +156,8 @@ ZTDocument *ZTDocument::newDraftForCopyOfDocument(ZTDocument *source)
         draft->setDocIDSequencer(source->docIDSequencer());
     copyItems(source, draft);
     copyTotals(source, draft);
+    // A copy of an advance invoice is paid on the same order.
+    draft->takeOrderOf(*source);
     copyPurchaser(source, draft, true);
     keepDueOffset(source, draft);
     copyLanguageAndCurrency(source, draft);
@@ -206,6 +208,8 @@ ZTDocument *ZTDocument::newDraftForAdvanceInvoiceWithProforma(ZTDocument *source
     draft->setUseCustomDocumentID(false);
     copyItems(source, draft);
     copyTotals(source, draft);
+    // What the pro forma offers is what was ordered.
+    draft->takeOrderFromLinesOf(*source);
     copyPurchaser(source, draft, true);
     keepDueOffset(source, draft);
     copyLanguageAndCurrency(source, draft);
@@ -222,6 +226,8 @@ ZTDocument *ZTDocument::newDraftForAdvanceInvoiceOfDocument(ZTDocument *source)
     draft->setSellDate(source->sellDate());
     copyItems(source, draft);
     copyTotals(source, draft);
+    // A further advance is paid on the same order.
+    draft->takeOrderOf(*source);
     draft->setDownpaymentValue(source->downpaymentValue());
     copySeller(source, draft);
     copyPurchaser(source, draft, true);

@@ -3,6 +3,7 @@
 #include "ZTBuyerIdentity.h"
 #include "ZTDocument.h"
 #include "ZTDocumentItem.h"
+#include "ZTOrderItem.h"
 #include "ZTPurchaser.h"
 #include "ZTSeller.h"
 #include "ZTVatRateCodes.h"
@@ -106,6 +107,18 @@ bool ZTDocument::checkEInvoiceRules(Error &error) const
             refuse(QStringLiteral("%1: stawka „%2” dotyczy nabywcy z numerem VAT-UE innego państwa Unii Europejskiej "
                                   "niż Polska; podaj go z kodem kraju, np. DE123456789 (pole „NIP” nabywcy).")
                        .arg(lineName(*item), item->vatRateWithDescriptionString()));
+    }
+
+    // The order an advance invoice is paid on goes into the file line by line.
+    int orderLine = 0;
+    for (const ZTOrderItem *item : isAdvanceInvoice() ? positionedOrderItems() : QList<ZTOrderItem *>()) {
+        ++orderLine;
+        if (item->name().simplified().size() > 512)
+            refuse(QStringLiteral("Nazwa pozycji %1 zamówienia jest dłuższa niż 512 znaków (pole „Nazwa”).").arg(orderLine));
+        if (!ZTVatRateCodes::isEInvoiceCode(item->vatRateWithDescription().code()))
+            refuse(QStringLiteral("Pozycja %1 zamówienia: stawki VAT „%2” nie ma w e-Fakturze (pole „Stawka VAT”).")
+                       .arg(orderLine)
+                       .arg(item->vatRateWithDescription().formattedRateWithDescription()));
     }
 
     error = found;

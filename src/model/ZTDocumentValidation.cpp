@@ -6,6 +6,7 @@
 #include "ZTDocumentItem.h"
 #include "ZTPurchaser.h"
 #include "ZTSeller.h"
+#include "ZTOrderItem.h"
 #include "ZTSettlementItem.h"
 #include "ZTVatRatesManager.h"
 
@@ -58,10 +59,9 @@ bool checkAdvanceIssueDate(const QDateTime &issueDate, const QDateTime &paymentD
         return fail(error, QStringLiteral("Data wystawienia faktury zaliczkowej nie może być późniejsza niż 15 "
                                           "dzień miesiąca następującego po miesiącu, w którym otrzymano całość "
                                           "lub część zapłaty"));
-    // 23:59:59 of the day 31 days before the payment's day.
-    const QDateTime earliest = paid.addDays(-30).startOfDay(Qt::LocalTime).addSecs(-1);
-    if (issueDate < earliest)
-        return fail(error, QStringLiteral("Faktura zaliczkowa może być wystawiona nie prędzej niż 30 dni przed "
+    // Not before the 60th day before the payment (art. 106i ust. 7 of the VAT act), by days.
+    if (issueDate.toLocalTime().date() < paid.addDays(-60))
+        return fail(error, QStringLiteral("Faktura zaliczkowa może być wystawiona nie prędzej niż 60 dni przed "
                                           "otrzymaniem płatności"));
     return true;
 }
@@ -259,6 +259,8 @@ bool ZTDocument::validateConsistencyErrors(Error &error) const
         objectCheck(*line);
     for (ZTSettlementItem *line : positionedSettlementItems())
         objectCheck(*line);
+    for (ZTOrderItem *line : positionedOrderItems())
+        objectCheck(*line);
 
     if (!valid)
         error = combined;
@@ -314,16 +316,6 @@ bool ZTDocument::checkForUpdate(Error &error)
 }
 
 // ---- checks of a line
-
-namespace {
-
-QString positionText(const ZTDocumentItem &item)
-{
-    const std::optional<int> position = item.position();
-    return position ? QString::number(*position) : QString();
-}
-
-} // namespace
 
 const ZTPropertyChecks &ZTDocumentItem::propertyChecks() const
 {

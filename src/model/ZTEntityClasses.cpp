@@ -3,6 +3,7 @@
 #include "ZTCustomer.h"
 #include "ZTDocument.h"
 #include "ZTDocumentItem.h"
+#include "ZTOrderItem.h"
 #include "ZTPerson.h"
 #include "ZTProduct.h"
 #include "ZTPurchaser.h"
@@ -23,4 +24,5 @@ void registerZTEntityClasses(StoreModel &model)
     model.registerClass<ZTSeller>(QStringLiteral("Seller"));
     model.registerClass<ZTSellerTemplate>(QStringLiteral("SellerTemplate"));
     model.registerClass<ZTSettlementItem>(QStringLiteral("SettlementItem"));
+    model.registerClass<ZTOrderItem>(QStringLiteral("OrderItem"));
 }

@@ -54,16 +54,6 @@ void ZTSettlementItem::awakeFromInsert()
 
 // ---- checks
 
-namespace {
-
-QString positionText(const ZTSettlementItem &item)
-{
-    const std::optional<int> position = item.position();
-    return position ? QString::number(*position) : QString();
-}
-
-} // namespace
-
 const ZTPropertyChecks &ZTSettlementItem::propertyChecks() const
 {
     static const ZTPropertyChecks checks =
@@ -78,7 +68,7 @@ bool ZTSettlementItem::validateName(const QVariant &value, Error &error) const
 {
     if (ztcheck::isEmptyText(value))
         return ztcheck::fail(error,
-                             QStringLiteral("Towar w rozliczeniu w pozycji %1. nie ma nazwy").arg(positionText(*this)));
+                             QStringLiteral("Towar w rozliczeniu w pozycji %1. nie ma nazwy").arg(ztcheck::positionText(*this)));
     return true;
 }
 
@@ -86,7 +76,7 @@ bool ZTSettlementItem::validatePurchaseInvoice(const QVariant &value, Error &err
 {
     if (ztcheck::isEmptyText(value))
         return ztcheck::fail(error, QStringLiteral("Niepoprawny numer faktury zakupu w rozliczeniu w pozycji %1")
-                                        .arg(positionText(*this)));
+                                        .arg(ztcheck::positionText(*this)));
     return true;
 }
 

@@ -63,11 +63,14 @@ void addDocument(StoreModel &m)
         .addAttribute(QStringLiteral("ksefFileCreatedAt"), T::Date)
         // Model version 4: the user decided the split-payment annotation of a draft.
         .addAttribute(QStringLiteral("splitPaymentChosen"), T::Boolean)
-        // A document is deleted only as a whole: its lines, settlement lines and party
-        // snapshots go with it.
+        // A document is deleted only as a whole: its lines, settlement lines, order lines and
+        // party snapshots go with it.
         .addToMany(QStringLiteral("items"), QStringLiteral("DocumentItem"), QStringLiteral("document"),
                    DeleteRule::Cascade)
         .addToMany(QStringLiteral("settlementItems"), QStringLiteral("SettlementItem"), QStringLiteral("document"),
+                   DeleteRule::Cascade)
+        // Model version 4: the order an advance invoice is paid on.
+        .addToMany(QStringLiteral("orderItems"), QStringLiteral("OrderItem"), QStringLiteral("document"),
                    DeleteRule::Cascade)
         .addToOne(QStringLiteral("purchaser"), QStringLiteral("Purchaser"), QStringLiteral("document"),
                   DeleteRule::Cascade)
@@ -190,6 +193,17 @@ void addSettlementsAndSequencers(StoreModel &m)
         .addAttribute(QStringLiteral("grossValue"), T::Decimal)
         .addAttribute(QStringLiteral("position"), T::Integer)
         .addToOne(QStringLiteral("document"), QStringLiteral("Document"), QStringLiteral("settlementItems"));
+    // Model version 4.
+    m.addEntity(QStringLiteral("OrderItem"))
+        .addAttribute(QStringLiteral("name"), T::String)
+        .addAttribute(QStringLiteral("unitName"), T::String)
+        .addAttribute(QStringLiteral("quantity"), T::Decimal)
+        .addAttribute(QStringLiteral("netPrice"), T::Decimal)
+        .addAttribute(QStringLiteral("vatRate"), T::Decimal)
+        .addAttribute(QStringLiteral("vatDescription"), T::String)
+        .addAttribute(QStringLiteral("vatRateCode"), T::String)
+        .addAttribute(QStringLiteral("position"), T::Integer)
+        .addToOne(QStringLiteral("document"), QStringLiteral("Document"), QStringLiteral("orderItems"));
     m.addEntity(QStringLiteral("DocumentIDSequencer"))
         .addAttribute(QStringLiteral("name"), T::String)
         .addAttribute(QStringLiteral("format"), T::String)
@@ -254,7 +268,8 @@ QList<MigrationStep> ztStoreMigrationSteps()
     };
     // 2 → 3: only the new index, which the schema update adds.
     // 3 → 4: the split-payment decision's new column reads empty, "not decided", so a draft takes
-    // the proposal; lines and products get the code of their rate, told apart as the program did before
+    // the proposal; the new table of order lines comes empty (an advance invoice of an older
+    // store has no order); lines and products get the code of their rate, told apart as the program did before
     // codes: by the label of a rate without a percentage ("np…", "oo…") or of 0 % ("…WDT…",
     // "…EX…"). An issued document keeps meaning what it printed.
     MigrationStep rateCodes;

@@ -373,7 +373,12 @@ QVariant ZTDocumentAttributesRepresentation::prepareSeller() const
 
 QVariant ZTDocumentAttributesRepresentation::prepareDocumentItems() const
 {
-    const QVariant items = attribute(QStringLiteral("items"));
+    return prepareRows(QStringLiteral("items"));
+}
+
+QVariant ZTDocumentAttributesRepresentation::prepareRows(const QString &key) const
+{
+    const QVariant items = attribute(key);
     if (!items.isValid())
         return items;
     QVariantList rows;
@@ -468,6 +473,7 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
         QStringLiteral("ksefQrCode"),
         QStringLiteral("ksefQrLabel"),
         QStringLiteral("ksefVerificationLink"),
+        QStringLiteral("hasOrder"),
     };
     static const QStringList moneyKeys = {
         QStringLiteral("totalGrossValue"),
@@ -485,6 +491,7 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
         QStringLiteral("totalMarginProfitValue"),
         QStringLiteral("totalMarginVatValue"),
         QStringLiteral("totalVatValuePln"),
+        QStringLiteral("orderGrossValue"),
     };
     static const QStringList dateKeys = {
         QStringLiteral("issueDate"),
@@ -512,6 +519,9 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
     else
         data.insert(QStringLiteral("dueDate"), dateStyle(m_attributes.value(QStringLiteral("dueDate"))));
 
+    // The day an advance was received is a date, whatever the payment terms print.
+    data.insert(QStringLiteral("advanceReceivedDate"), dateStyle(m_attributes.value(QStringLiteral("dueDate"))));
+
     data.insert(QStringLiteral("remarks"), changeNewLinesForHTMLBreaks(m_attributes.value(QStringLiteral("remarks"))));
 
     static const QRegularExpression paidPattern(QStringLiteral("Zapłacono.*"),
@@ -528,6 +538,7 @@ void ZTDocumentAttributesRepresentation::prepareDataForTemplate()
     data.insert(QStringLiteral("seller"), prepareSeller());
     data.insert(QStringLiteral("items"), prepareDocumentItems());
     data.insert(QStringLiteral("formerAdvancesItems"), prepareFormerAdvanceItems());
+    data.insert(QStringLiteral("orderItems"), prepareRows(QStringLiteral("orderItems")));
     // Formatted and escaped where they were made.
     data.insert(QStringLiteral("vatInPlnSummaries"), nullForNil(m_attributes.value(QStringLiteral("vatInPlnSummaries"))));
 

@@ -99,6 +99,8 @@ protected:
     QVariant preparePurchaser() const;
     QVariant prepareSeller() const;
     QVariant prepareDocumentItems() const;
+    // The rows under the key (lines or order lines), each formatted as a line's row is.
+    QVariant prepareRows(const QString &key) const;
     QVariant prepareFormerAdvanceItems() const;
 
     void setAttribute(const QString &key, const QVariant &value) { m_attributes.insert(key, nullForNil(value)); }

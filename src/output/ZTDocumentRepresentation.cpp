@@ -7,6 +7,7 @@
 #include "model/ZTCurrencyManager.h"
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
+#include "model/ZTOrderItem.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
 #include "platform/SettingsStore.h"
@@ -157,6 +158,7 @@ void ZTDocumentRepresentation::copyDocumentAttributesFromDocument(ZTDocument *do
     copyPurchaserFromDocument(document);
     copySellerFromDocument(document);
     copyFormerAdvancesFromDocument(document);
+    copyOrderFromDocument(document);
 }
 
 void ZTDocumentRepresentation::copyItemsFromDocument(ZTDocument *document)
@@ -275,6 +277,30 @@ void ZTDocumentRepresentation::copyFormerAdvancesFromDocument(ZTDocument *docume
     }
     setAttribute(QStringLiteral("formerAdvancesItems"), rows);
     setAttribute(QStringLiteral("formerAdvanceDocumentsTotalGrossValue"), QVariant::fromValue(total));
+}
+
+void ZTDocumentRepresentation::copyOrderFromDocument(ZTDocument *document)
+{
+    QVariantList rows;
+    if (document->isAdvanceInvoice()) {
+        for (const ZTOrderItem *item : document->positionedOrderItems()) {
+            const ZTStatedAmounts stated = item->statedAmounts();
+            rows.append(QVariantMap{
+                {QStringLiteral("position"), int(rows.size()) + 1},
+                {QStringLiteral("name"), nullForNil(item->name())},
+                {QStringLiteral("unitName"), nullForNil(item->unitName())},
+                {QStringLiteral("quantity"), decimalValue(item->quantity())},
+                {QStringLiteral("netPrice"), decimalValue(item->netPrice())},
+                {QStringLiteral("vatRate"), nullForNil(item->vatRateWithDescription().formattedRateWithDescription())},
+                {QStringLiteral("netValue"), QVariant::fromValue(stated.net)},
+                {QStringLiteral("vatValue"), QVariant::fromValue(stated.vat)},
+                {QStringLiteral("grossValue"), QVariant::fromValue(stated.gross)},
+            });
+        }
+    }
+    setAttribute(QStringLiteral("hasOrder"), !rows.isEmpty());
+    setAttribute(QStringLiteral("orderItems"), rows);
+    setAttribute(QStringLiteral("orderGrossValue"), QVariant::fromValue(document->orderGrossValue()));
 }
 
 void ZTDocumentRepresentation::copyKsefDataFromDocument(ZTDocument *document)

@@ -40,6 +40,8 @@ private:
     void copyPurchaserFromDocument(ZTDocument *document);
     void copySellerFromDocument(ZTDocument *document);
     void copyFormerAdvancesFromDocument(ZTDocument *document);
+    // The order an advance invoice is paid on: its rows and its value with VAT.
+    void copyOrderFromDocument(ZTDocument *document);
     // Split payment, exemption basis, the VAT in złoty and the e-invoice's verification code.
     void copyKsefDataFromDocument(ZTDocument *document);
 

@@ -8,6 +8,7 @@
 #include "model/ZTDocumentItem.h"
 #include "model/ZTDocumentVatRateSummary.h"
 #include "model/ZTDocumentVatRateSummaryItem.h"
+#include "model/ZTOrderItem.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
 #include "model/ZTVatRateCodes.h"
@@ -134,6 +135,20 @@ int paymentForm(const QString &paymentType)
     if (type.contains(QStringLiteral("przelew")))
         return 6;
     return 0;
+}
+
+// An advance invoice's due date is the day the advance was received (or is to be).
+QDate advanceReceivedDay(const ZTDocument &document)
+{
+    return document.isAdvanceInvoice() && document.dueDate().isValid() ? document.dueDate().toLocalTime().date()
+                                                                       : QDate();
+}
+
+// The advance was received by the day of issue; an advance invoice may come before the money.
+bool advanceReceivedByIssue(const ZTDocument &document)
+{
+    const QDate received = advanceReceivedDay(document);
+    return received.isValid() && received <= document.issueDate().toLocalTime().date();
 }
 
 QString invoiceKind(const ZTDocument &document)
@@ -491,15 +506,18 @@ private:
         QString accountDigits = account;
         accountDigits.remove(QRegularExpression(QStringLiteral("\\s")));
         start(QStringLiteral("Platnosc"));
-        if (m_document.isAdvanceInvoice() && m_document.dueDate().isValid()) {
-            // An advance invoice documents a payment received, on its "due" date.
-            text(QStringLiteral("Zaplacono"), QStringLiteral("1"));
-            text(QStringLiteral("DataZaplaty"), dateText(m_document.dueDate()));
+        if (m_document.isAdvanceInvoice()) {
+            // Paid when the advance came by the day of issue; one still to come has neither a
+            // payment nor a term to state, only its form.
+            if (advanceReceivedByIssue(m_document)) {
+                text(QStringLiteral("Zaplacono"), QStringLiteral("1"));
+                text(QStringLiteral("DataZaplaty"), dateText(m_document.dueDate()));
+            }
         } else if (paid) {
             // Paid by the payment type's word; the day is not recorded apart: the issue date.
             text(QStringLiteral("Zaplacono"), QStringLiteral("1"));
             text(QStringLiteral("DataZaplaty"), dateText(m_document.issueDate()));
-        } else if (m_document.dueDate().isValid() && !m_document.isAdvanceInvoice()) {
+        } else if (m_document.dueDate().isValid()) {
             start(QStringLiteral("TerminPlatnosci"));
             text(QStringLiteral("Termin"), dateText(m_document.dueDate()));
             end();
@@ -533,12 +551,14 @@ private:
         if (!m_document.issuedIn().trimmed().isEmpty())
             text(QStringLiteral("P_1M"), oneLine(m_document.issuedIn()));
         text(QStringLiteral("P_2"), oneLine(m_document.documentID()));
-        // The advance's payment day is the day the advance invoice documents.
-        const QDateTime delivered = m_document.isAdvanceInvoice() && m_document.dueDate().isValid()
-                                        ? m_document.dueDate()
-                                        : m_document.sellDate();
-        if (delivered.isValid())
-            text(QStringLiteral("P_6"), dateText(delivered));
+        if (m_document.isAdvanceInvoice()) {
+            // The day the advance was received, stated only when it is not the day of issue.
+            const QDate received = advanceReceivedDay(m_document);
+            if (received.isValid() && received != m_document.issueDate().toLocalTime().date())
+                text(QStringLiteral("P_6"), received.toString(Qt::ISODate));
+        } else if (m_document.sellDate().isValid()) {
+            text(QStringLiteral("P_6"), dateText(m_document.sellDate()));
+        }
         sums();
         annotations();
         text(QStringLiteral("RodzajFaktury"), invoiceKind(m_document));
@@ -547,6 +567,38 @@ private:
         advances();
         lines();
         payment();
+        order();
+        end();
+    }
+
+    // The order an advance invoice is paid on, in the invoice's currency: its value with VAT and
+    // its lines.
+    void order()
+    {
+        if (!m_document.isAdvanceInvoice())
+            return;
+        const QList<ZTOrderItem *> items = m_document.positionedOrderItems();
+        if (items.isEmpty())
+            return;
+        start(QStringLiteral("Zamowienie"));
+        text(QStringLiteral("WartoscZamowienia"), amount(m_document.orderGrossValue()));
+        int number = 0;
+        for (const ZTOrderItem *item : items) {
+            const ZTStatedAmounts stated = item->statedAmounts();
+            start(QStringLiteral("ZamowienieWiersz"));
+            text(QStringLiteral("NrWierszaZam"), QString::number(++number));
+            text(QStringLiteral("P_7Z"), oneLine(item->name()));
+            if (!item->unitName().trimmed().isEmpty())
+                text(QStringLiteral("P_8AZ"), oneLine(item->unitName()));
+            text(QStringLiteral("P_8BZ"), plainNumber(item->quantity().value_or(Decimal(0))));
+            text(QStringLiteral("P_9AZ"), plainNumber(item->netPrice().value_or(Decimal(0))));
+            text(QStringLiteral("P_11NettoZ"), amount(stated.net));
+            text(QStringLiteral("P_11VatZ"), amount(stated.vat));
+            const QString code = rateCode(item->vatRateWithDescription(), false).code;
+            if (!code.isEmpty())
+                text(QStringLiteral("P_12Z"), code);
+            end();
+        }
         end();
     }
 
@@ -576,6 +628,7 @@ private:
     QXmlStreamWriter m_xml;
 };
 
+// What the order's lines must have for the file to carry them.
 } // namespace
 
 bool ZTKsefInvoiceWriter::checkDocument(const ZTDocument &document, Error &error)

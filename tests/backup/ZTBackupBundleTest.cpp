@@ -1,5 +1,7 @@
 #include "BackupFixture.h"
 
+#include "model/ZTDocument.h"
+#include "model/ZTOrderItem.h"
 #include "platform/Sha1.h"
 
 #include <QJsonDocument>
@@ -325,6 +327,44 @@ TEST_F(BackupBundleTest, DeployBringsBackTheCompanySettings)
     EXPECT_EQ(defaults->settingsForNip(QStringLiteral("2222222222"))->value(QStringLiteral("ZTPrivateKeySellerName")),
               QStringLiteral("Przed"));
     EXPECT_EQ(defaults->settingsForNip(nip)->value(QStringLiteral("ZTSellerNip")), nip);
+}
+
+// A bundle is the whole store: the order lines of an advance invoice come back with it.
+TEST_F(BackupBundleTest, ARestoredStoreHoldsTheOrderOfAnAdvanceInvoice)
+{
+    const QString nip = QStringLiteral("1111111111");
+    addCompany(nip, 1);
+    const auto orderLines = [&] {
+        auto context = openStore(storePath(nip));
+        QStringList lines;
+        for (const ZTOrderItem *item : context->fetchAs<ZTOrderItem>(FetchRequest(QStringLiteral("OrderItem"))))
+            lines << QStringList{item->name(), item->netPrice()->toString(), item->document()->documentID()}.join(QLatin1Char('|'));
+        return lines;
+    };
+    {
+        auto context = openStore(storePath(nip));
+        auto *advance = context->insertNewObject<ZTDocument>(QStringLiteral("Document"));
+        advance->setDocumentKind(ZTDocument::kKindAdvanceInvoice);
+        advance->setDocumentID(QStringLiteral("FZ/1/2026"));
+        ZTOrderItem *line = ZTOrderItem::newItemForDocument(advance);
+        line->setName(QStringLiteral("Stół dębowy"));
+        line->setNetPrice(Decimal::parse(QStringLiteral("1850")));
+        save(*context);
+    }
+    const QString bundlePath = writeBundle(nip);
+    {
+        auto context = openStore(storePath(nip));
+        for (ManagedObject *line : context->fetch(FetchRequest(QStringLiteral("OrderItem"))))
+            context->deleteObject(line);
+        save(*context);
+    }
+    ASSERT_TRUE(orderLines().isEmpty());
+
+    ZTBackupBundle bundle(*controller, bundlePath);
+    ASSERT_TRUE(bundle.bundleConsistent());
+    Error error;
+    ASSERT_TRUE(bundle.deploy(error)) << error.localizedDescription().toStdString();
+    EXPECT_EQ(orderLines(), QStringList{QStringLiteral("Stół dębowy|1850|FZ/1/2026")});
 }
 
 TEST(Sha1Test, MatchesKnownDigestsAndReportsUnreadableFiles)

@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -954,4 +955,183 @@ TEST_F(CliKsef, AFileTheSchemaRefusesIsNeitherWrittenNorStamped)
     EXPECT_FALSE(QFile::exists(path));
     const QJsonObject doc = shown(ref);
     EXPECT_TRUE(doc[QStringLiteral("ksefFileHash")].isNull());
+
+namespace {
+
+// Two lines ordered, 4 875,00 zł with VAT; the advance itself is 1 230,00 zł of it.
+const QByteArray kOrderedFurniture = R"("order": [
+        {"name": "Stół dębowy", "unitName": "szt.", "quantity": "2", "netPrice": "1850", "vatRate": "23%"},
+        {"name": "Montaż", "unitName": "usł.", "quantity": 1, "netPrice": "300", "vatRate": "8%"}],
+    "items": [{"name": "Zaliczka na meble", "netPrice": "1000", "vatRate": "23%"}])";
+
+// The order's lines as FA(3) states them: Σ (P_11NettoZ + P_11VatZ) is WartoscZamowienia.
+void expectOrderAddsUp(const KsefFiles::Leaves &file)
+{
+    Decimal sum;
+    for (const auto &[path, text] : file) {
+        if (path.startsWith(QStringLiteral("Fa/Zamowienie/ZamowienieWiersz")) &&
+            (path.endsWith(QStringLiteral("/P_11NettoZ")) || path.endsWith(QStringLiteral("/P_11VatZ"))))
+            sum += dec(text);
+    }
+    EXPECT_EQ(sum, dec(KsefFiles::value(file, QStringLiteral("Fa/Zamowienie/WartoscZamowienia"))));
+}
+
+} // namespace
+
+// An advance invoiced on 16 February: the money came before, on the day, or is still to come.
+TEST_F(CliKsef, AnAdvanceStatesTheDayItWasReceivedAndTheOrderItIsPaidOn)
+{
+    const struct
+    {
+        const char *label;
+        const char *received;
+        QString p6;   // null: not stated
+        QString paid; // Zaplacono
+        QString printedDay;
+    } cases[] = {
+        {"received after the issue", "2026-03-02", QStringLiteral("2026-03-02"), QString(), QStringLiteral("2026-03-02")},
+        {"received before the issue", "2026-02-14", QStringLiteral("2026-02-14"), QStringLiteral("1"), QStringLiteral("2026-02-14")},
+        {"received on the day of issue", "2026-02-16", QString(), QStringLiteral("1"), QStringLiteral("2026-02-16")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString ref = issued(created(R"({"kind": 32, "issueDate": "2026-02-16", "sellDate": "2026-02-16", "dueDate": ")" +
+                                           QByteArray(c.received) + R"(", "paymentType": "Przelew", )" + kBuyer + ", " +
+                                           kOrderedFurniture + "}"));
+        const QJsonObject doc = shown(ref);
+        EXPECT_EQ(doc[QStringLiteral("dueDate")].toString(), QString::fromLatin1(c.received));
+        EXPECT_EQ(doc[QStringLiteral("orderGrossValue")].toString(), QStringLiteral("4875"));
+        const QJsonArray order = doc[QStringLiteral("order")].toArray();
+        ASSERT_EQ(order.size(), 2);
+        EXPECT_EQ(order[0][QStringLiteral("netValue")].toString(), QStringLiteral("3700"));
+        EXPECT_EQ(order[0][QStringLiteral("vatValue")].toString(), QStringLiteral("851"));
+        EXPECT_EQ(order[1][QStringLiteral("vatValue")].toString(), QStringLiteral("24"));
+
+        const QString path = dir.filePath(QStringLiteral("advance-%1.xml").arg(QString::fromLatin1(c.received)));
+        const CliRun written = ksef(ref, path);
+        ASSERT_EQ(written.exitCode, 0) << written.out.toStdString();
+        EXPECT_EQ(KsefFiles::schemaErrors(path), QString());
+        const KsefFiles::Leaves file = KsefFiles::leaves(path);
+        const QList<QPair<QString, QString>> expected{
+            {QStringLiteral("Fa/RodzajFaktury"), QStringLiteral("ZAL")},
+            {QStringLiteral("Fa/P_1"), QStringLiteral("2026-02-16")},
+            {QStringLiteral("Fa/P_6"), c.p6},
+            {QStringLiteral("Fa/Platnosc/Zaplacono"), c.paid},
+            {QStringLiteral("Fa/Platnosc/DataZaplaty"), c.paid.isNull() ? QString() : QString::fromLatin1(c.received)},
+            // An advance still to come has no term either: only the form of payment.
+            {QStringLiteral("Fa/Platnosc/TerminPlatnosci/Termin"), QString()},
+            {QStringLiteral("Fa/Platnosc/FormaPlatnosci"), QStringLiteral("6")},
+            {QStringLiteral("Fa/Zamowienie/WartoscZamowienia"), QStringLiteral("4875.00")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz/NrWierszaZam"), QStringLiteral("1")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz/P_7Z"), QStringLiteral("Stół dębowy")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz/P_8AZ"), QStringLiteral("szt.")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz/P_8BZ"), QStringLiteral("2")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz/P_9AZ"), QStringLiteral("1850")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz/P_11NettoZ"), QStringLiteral("3700.00")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz/P_11VatZ"), QStringLiteral("851.00")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz/P_12Z"), QStringLiteral("23")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz[2]/NrWierszaZam"), QStringLiteral("2")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz[2]/P_7Z"), QStringLiteral("Montaż")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz[2]/P_11NettoZ"), QStringLiteral("300.00")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz[2]/P_11VatZ"), QStringLiteral("24.00")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz[2]/P_12Z"), QStringLiteral("8")},
+            {QStringLiteral("Fa/Zamowienie/ZamowienieWiersz[3]/NrWierszaZam"), QString()},
+        };
+        for (const auto &[where, what] : expected) {
+            SCOPED_TRACE(where.toStdString());
+            EXPECT_EQ(KsefFiles::value(file, where), what);
+        }
+        expectOrderAddsUp(file);
+        expectSumsAgree(file, doc);
+
+        // The print names the day the advance was received and states the order row by row.
+        const CliRun exported = cli({QStringLiteral("export"), QStringLiteral("pdf"), QStringLiteral("--folder"),
+                                     dir.filePath(QStringLiteral("pdf-%1").arg(QString::fromLatin1(c.received))), ref});
+        ASSERT_EQ(exported.exitCode, 0) << exported.out.toStdString();
+        const QString pdf = exported.object()[QStringLiteral("files")][0][QStringLiteral("path")].toString();
+        // Thousands are set apart by a space that does not break; read as any space.
+        const QString text = PdfFiles::layoutText(pdf).replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+        for (const QString &row : QStringList{QStringLiteral("Data otrzymania zapłaty\\s+") + c.printedDay,
+                                   QStringLiteral("ZAMÓWIENIE"),
+                                   QStringLiteral("1\\s+Stół dębowy\\s+szt\\.\\s+2\\s+1 850,00\\s+3 700,00\\s+23\\s?%\\s+851,00"),
+                                   QStringLiteral("2\\s+Montaż\\s+usł\\.\\s+1\\s+300,00\\s+300,00\\s+8\\s?%\\s+24,00"),
+                                   QStringLiteral("Wartość zamówienia z VAT\\s+4 875,00 PLN")})
+            EXPECT_TRUE(QRegularExpression(row, QRegularExpression::CaseInsensitiveOption).match(text).hasMatch())
+                << row.toStdString() << "\n" << text.toStdString();
+        // The day is the day received, not a term of payment (labels print in capitals).
+        EXPECT_FALSE(text.contains(QStringLiteral("Termin płatności"), Qt::CaseInsensitive)) << text.toStdString();
+    }
+}
+
+TEST_F(CliKsef, AnOrderIsTakenOnlyByAnAdvanceInvoiceAndOnlyWithItsFields)
+{
+    const QString advance = created(R"({"kind": 32, "issueDate": "2026-02-16", "dueDate": "2026-02-16", )" + kBuyer + ", " +
+                                    kOrderedFurniture + "}");
+    const struct
+    {
+        const char *label;
+        QByteArray json;
+        QString message;
+    } cases[] = {
+        {"on an invoice", R"({"order": [{"name": "Stół", "netPrice": "100"}]})",
+         QStringLiteral("Zamówienie podaje się tylko na fakturze zaliczkowej.")},
+        {"a field of its own", R"({"kind": 32, "order": [{"name": "Stół", "netPrise": "100"}]})",
+         QStringLiteral("Pozycja zamówienia 1: Nieznane pole „netPrise” — czy chodziło o „netPrice”?")},
+        {"without a price", R"({"kind": 32, "order": [{"name": "Stół", "quantity": "2"}]})",
+         QStringLiteral("Pozycja zamówienia 1 nie ma ceny netto („netPrice”).")},
+        {"without a name", R"({"kind": 32, "order": [{"netPrice": "100"}]})",
+         QStringLiteral("Pozycja zamówienia 1 nie ma nazwy.")},
+        {"of no quantity", R"({"kind": 32, "order": [{"name": "Stół", "quantity": "0", "netPrice": "100"}]})",
+         QStringLiteral("Pozycja zamówienia 1 musi mieć ilość większą od zera.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const CliRun run = document({QStringLiteral("create"), QStringLiteral("--json"), writeJson(c.json)});
+        EXPECT_EQ(run.exitCode, 1) << run.out.toStdString();
+        EXPECT_EQ(run.firstMessage(), c.message);
+    }
+    EXPECT_TRUE(document({QStringLiteral("create"), QStringLiteral("--json"),
+                          writeJson(R"({"kind": 32, "order": [{"name": "Stół", "netPrice": "100", "vatRate": "17%"}]})")})
+                    .firstMessage()
+                    .startsWith(QStringLiteral("Pozycja zamówienia 1: ")));
+
+    // A new order replaces the old; an empty one removes it, and the advance is still issued and
+    // written, without one.
+    set(advance, R"({"order": [{"name": "Szafa", "netPrice": "999.99"}]})");
+    EXPECT_EQ(shown(advance)[QStringLiteral("order")].toArray().size(), 1);
+    EXPECT_EQ(shown(advance)[QStringLiteral("orderGrossValue")].toString(), QStringLiteral("1229.99"));
+    set(advance, R"({"order": []})");
+    EXPECT_EQ(shown(advance)[QStringLiteral("orderGrossValue")].toString(), QStringLiteral("0"));
+    issued(advance);
+    const QString path = dir.filePath(QStringLiteral("no-order.xml"));
+    ASSERT_EQ(ksef(advance, path).exitCode, 0);
+    EXPECT_EQ(KsefFiles::schemaErrors(path), QString());
+    EXPECT_TRUE(KsefFiles::value(KsefFiles::leaves(path), QStringLiteral("Fa/Zamowienie/WartoscZamowienia")).isNull());
+}
+
+TEST_F(CliKsef, AnAdvanceFromAProFormaIsPaidOnItsLinesAndTheNextAdvanceOnTheSameOrder)
+{
+    const QString proforma = issued(created(R"({"kind": 2, "issueDate": "2026-02-10", )" + kBuyer + R"(,
+        "items": [{"name": "Stół dębowy", "unitName": "szt.", "quantity": "2", "netPrice": "2000", "discount": "7.5%", "vatRate": "23%"},
+                  {"name": "Montaż", "unitName": "usł.", "netPrice": "300", "vatRate": "8%"}]})"));
+    const QString first = derived(proforma, QStringLiteral("advance-from-proforma"));
+    const QJsonArray expected = shown(first)[QStringLiteral("order")].toArray();
+    ASSERT_EQ(expected.size(), 2);
+    EXPECT_EQ(expected[0][QStringLiteral("name")].toString(), QStringLiteral("Stół dębowy"));
+    EXPECT_EQ(expected[0][QStringLiteral("netPrice")].toString(), QStringLiteral("1850")); // after the discount
+    EXPECT_EQ(expected[1][QStringLiteral("unitName")].toString(), QStringLiteral("usł."));
+    EXPECT_EQ(shown(first)[QStringLiteral("orderGrossValue")].toString(), QStringLiteral("4875"));
+
+    set(first, R"({"issueDate": "2026-02-16", "dueDate": "2026-02-16",
+        "items": [{"name": "Zaliczka na meble", "netPrice": "1000", "vatRate": "23%"}]})");
+    issued(first);
+    const QString second = derived(first, QStringLiteral("advance"));
+    EXPECT_EQ(shown(second)[QStringLiteral("order")].toArray(), expected);
+    set(second, R"({"issueDate": "2026-03-02", "dueDate": "2026-03-02"})");
+    issued(second);
+    const QString path = dir.filePath(QStringLiteral("second.xml"));
+    ASSERT_EQ(ksef(second, path).exitCode, 0);
+    EXPECT_EQ(KsefFiles::schemaErrors(path), QString());
+    EXPECT_EQ(KsefFiles::value(KsefFiles::leaves(path), QStringLiteral("Fa/Zamowienie/WartoscZamowienia")),
+              QStringLiteral("4875.00"));
 }

@@ -128,7 +128,7 @@ TEST_F(ZTDocumentValidation, AdvanceInvoiceIssueDateLiesAroundThePayment)
         "Data wystawienia faktury zaliczkowej nie może być późniejsza niż 15 dzień miesiąca następującego po "
         "miesiącu, w którym otrzymano całość lub część zapłaty");
     const QString tooEarly =
-        QStringLiteral("Faktura zaliczkowa może być wystawiona nie prędzej niż 30 dni przed otrzymaniem płatności");
+        QStringLiteral("Faktura zaliczkowa może być wystawiona nie prędzej niż 60 dni przed otrzymaniem płatności");
     const struct
     {
         const char *label;
@@ -141,9 +141,12 @@ TEST_F(ZTDocumentValidation, AdvanceInvoiceIssueDateLiesAroundThePayment)
         {"last moment of the 15th of the next month", 32, local(2024, 3, 10, 12, 0, 0), local(2024, 4, 15, 23, 59, 59),
          true, {}},
         {"the 16th of the next month", 32, local(2024, 3, 10, 12, 0, 0), local(2024, 4, 16, 0, 0, 0), false, tooLate},
-        {"31 days before the payment, 23:59:59", 32, local(2024, 5, 15, 12, 0, 0), local(2024, 4, 14, 23, 59, 59), true,
-         {}},
-        {"a second earlier", 32, local(2024, 5, 15, 12, 0, 0), local(2024, 4, 14, 23, 59, 58), false, tooEarly},
+        // Up to 60 days before the payment (art. 106i ust. 7), counted in days: 10 July less 60
+        // days is 11 May.
+        {"59 days before the payment", 32, local(2024, 7, 10, 12, 0, 0), local(2024, 5, 12, 9, 0, 0), true, {}},
+        {"60 days before, at its first moment", 32, local(2024, 7, 10, 12, 0, 0), local(2024, 5, 11, 0, 0, 0), true, {}},
+        {"61 days before, at its last moment", 32, local(2024, 7, 10, 12, 0, 0), local(2024, 5, 10, 23, 59, 59), false,
+         tooEarly},
         // December's limit is in January of the next year; then the general rules follow.
         {"paid in December", 32, local(2023, 12, 15, 12, 0, 0), local(2024, 1, 15, 23, 59, 59), true,
          QStringLiteral("Data wystawienia jest zbyt odległa")},

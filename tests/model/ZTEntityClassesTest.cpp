@@ -11,6 +11,7 @@
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
 #include "model/ZTSellerTemplate.h"
+#include "model/ZTOrderItem.h"
 #include "model/ZTSettlementItem.h"
 #include "platform/ZTLog.h"
 
@@ -45,6 +46,7 @@ TEST_F(ZTEntityClasses, EveryEntityComesBackFromTheStoreAsItsOwnClass)
         {QStringLiteral("Seller"), typeid(ZTSeller)},
         {QStringLiteral("SellerTemplate"), typeid(ZTSellerTemplate)},
         {QStringLiteral("SettlementItem"), typeid(ZTSettlementItem)},
+        {QStringLiteral("OrderItem"), typeid(ZTOrderItem)},
         {QStringLiteral("DocumentIDSequencer"), typeid(ZTDocumentIDSequencer)},
         {QStringLiteral("DocumentSmartSequencer"), typeid(ZTDocumentSmartSequencer)},
         {QStringLiteral("DocumentSmartSequencerValues"), typeid(ZTDocumentSmartSequencerValues)},

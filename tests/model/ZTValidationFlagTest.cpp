@@ -93,6 +93,7 @@ TEST_F(ZTValidationFlag, AfterInsertDraftsAndPartiesSaveFreelyOthersAreBound)
         {QStringLiteral("Seller"), false},
         {QStringLiteral("SellerTemplate"), false},
         {QStringLiteral("SettlementItem"), false}, // no document: answers false
+        {QStringLiteral("OrderItem"), false},      // no document: answers false
         {QStringLiteral("DocumentIDSequencer"), true},
         {QStringLiteral("DocumentSmartSequencer"), true},
         {QStringLiteral("DocumentSmartSequencerValues"), true},

@@ -158,7 +158,8 @@ TEST_F(RepresentationTest, EveryKeyIsPresentEvenWhenItsValueIsMissing)
         QStringLiteral("formerAdvanceDocumentsTotalGrossValue"), QStringLiteral("documentKindCode"),
         QStringLiteral("documentVersionLabel"), QStringLiteral("paymentReceived"), QStringLiteral("marginDocumentVatRate"),
         QStringLiteral("totalMarginGrossValue"), QStringLiteral("totalMarginProfitValue"),
-        QStringLiteral("totalMarginVatValue")};
+        QStringLiteral("totalMarginVatValue"), QStringLiteral("advanceReceivedDate"), QStringLiteral("hasOrder"),
+        QStringLiteral("orderItems"), QStringLiteral("orderGrossValue")};
     for (const QString &key : keys)
         EXPECT_TRUE(data.contains(key)) << key.toStdString();
     // A draft without a number, remarks or reason: the null marker, not a guessed text.
@@ -333,6 +334,12 @@ TEST_F(RepresentationTest, SellAndDueDateForms)
     EXPECT_EQ(data.value(QStringLiteral("sellDate")).toString(), QStringLiteral("2024-05"));
     EXPECT_EQ(data.value(QStringLiteral("originalSellDate")).toString(), QStringLiteral("2024-05-16"));
     EXPECT_EQ(data.value(QStringLiteral("dueDate")).toString(), QStringLiteral("Zgodnie z umową"));
+    // An advance invoice's due date is the day the advance was received: a date whatever the
+    // terms of payment print.
+    ZTDocument *advance = draft(ZTDocument::kKindAdvanceInvoice);
+    advance->setSellDate(localDate(2024, 5, 16));
+    advance->setDueDate(localDate(2024, 5, 20));
+    EXPECT_EQ(dataOf(advance).value(QStringLiteral("advanceReceivedDate")).toString(), QStringLiteral("2024-05-20"));
 }
 
 TEST_F(RepresentationTest, UserTextsAreEscapedAndLineFeedsBecomeBreaks)
