@@ -15,12 +15,11 @@ const QString kPln = QStringLiteral("PLN");
 // Art. 106e ust. 1 pkt 18a of the VAT act: a gross total in złoty over this amount.
 const Decimal kSplitPaymentThreshold = Decimal(15000);
 
-// A line taxed in Poland at a percentage: every "0 …", "zw", "np …" and "oo" line is stored at 0
-// or at the hidden rate −1, and none of them calls for split payment.
+// A line taxed in Poland at a percentage, by its rate's code: no "0 …", "zw", "np …" or "oo" line
+// calls for split payment.
 bool isTaxedInPoland(const ZTDocumentItem &item)
 {
-    const std::optional<Decimal> rate = item.storedVatRate();
-    return rate && *rate > Decimal(0);
+    return ZTVatRateCodes::isTaxedAtPercentage(item.vatRateWithDescription().code());
 }
 
 bool isExemptItem(const ZTDocumentItem &item)

@@ -955,6 +955,7 @@ TEST_F(CliKsef, AFileTheSchemaRefusesIsNeitherWrittenNorStamped)
     EXPECT_FALSE(QFile::exists(path));
     const QJsonObject doc = shown(ref);
     EXPECT_TRUE(doc[QStringLiteral("ksefFileHash")].isNull());
+}
 
 namespace {
 

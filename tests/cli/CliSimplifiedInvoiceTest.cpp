@@ -22,6 +22,9 @@ const QString kOver = QStringLiteral("Przekroczona maksymalna kwota brutto dla f
 
 TEST_F(CliSimplifiedInvoice, IssuedWithTheBuyersNipAloneAndWithinItsLimitInZloty)
 {
+    // An invoice in a foreign currency states its VAT in złoty too, at the NBP rate.
+    const QByteArray kEuro =
+        R"("currency": "EUR", "exchangeRate": "4.2", "exchangeRateTable": "031/A/NBP/2026", "exchangeRateDate": "2026-02-12", )";
     const struct
     {
         const char *label;
@@ -33,8 +36,8 @@ TEST_F(CliSimplifiedInvoice, IssuedWithTheBuyersNipAloneAndWithinItsLimitInZloty
          QStringLiteral("Faktura uproszczona musi zawierać NIP nabywcy")},
         {"450,00 zł", R"({"nip": "7740001454"})", "", "450", {}},
         {"450,01 zł", R"({"nip": "7740001454"})", "", "450.01", kOver},
-        {"100 euro", R"({"nip": "7740001454"})", R"("currency": "EUR", )", "100", {}},
-        {"100,01 euro", R"({"nip": "7740001454"})", R"("currency": "EUR", )", "100.01", kOver},
+        {"100 euro", R"({"nip": "7740001454"})", kEuro, "100", {}},
+        {"100,01 euro", R"({"nip": "7740001454"})", kEuro, "100.01", kOver},
         // 115 USD × 3.9 = 448.50 zł; 120 USD = 468 zł.
         {"dollars within 450 zł", R"({"nip": "7740001454"})",
          R"("currency": "USD", "exchangeRate": "3.9", "exchangeRateTable": "031/A/NBP/2026", "exchangeRateDate": "2026-02-12", )",

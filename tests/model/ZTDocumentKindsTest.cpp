@@ -390,6 +390,6 @@ TEST_F(ZTDocumentKinds, SellerTemplateDefaults)
     ZTDocument *margin = draft(64);
     margin->updateWithSellerTemplate(sellerTemplate);
     EXPECT_EQ(margin->marginInvoiceProcedure(), QStringLiteral("biuropodrozy"));
-    EXPECT_EQ(text(margin->marginInvoiceVatRate()), QStringLiteral("0.08"));
+    EXPECT_EQ(text(margin->marginInvoiceVatRate()), QStringLiteral("0.23"));
     EXPECT_FALSE(invoice->marginInvoiceVatRate().has_value());
 }

@@ -174,7 +174,8 @@ TEST_F(ZTDocumentValidation, SimplifiedInvoiceLimitDependsOnTheCurrency)
         bool within;
     } cases[] = {
         {128, "PLN", "450", true},       {128, "PLN", "450.01", false}, {128, "EUR", "100", true},
-        {128, "EUR", "100.01", false},   {128, "USD", "1000000", true}, {1, "PLN", "1000000", true},
+        // Any other currency at its value in złoty: without a rate there is none to hold to the limit.
+        {128, "EUR", "100.01", false},   {128, "USD", "1000000", false}, {1, "PLN", "1000000", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.currency) + " " + c.gross);

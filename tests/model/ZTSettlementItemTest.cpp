@@ -61,7 +61,7 @@ TEST_F(ZTSettlementItems, IncompleteLinesFailOnlyWhileTheDocumentIsBound)
 {
     ZTDocument *margin = draft(64);
     margin->setMarginInvoiceProcedure(QStringLiteral("biuropodrozy"));
-    addLine(margin, QStringLiteral("Wycieczka"), QStringLiteral("1000"), QStringLiteral("8%"));
+    addLine(margin, QStringLiteral("Wycieczka"), QStringLiteral("1000"), QStringLiteral("23%"));
     margin->setUseCustomDocumentID(true);
     margin->setDocumentID(QStringLiteral("FM 1/2024"));
     // Made first but placed second, so the messages follow the positions.
