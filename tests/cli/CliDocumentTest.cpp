@@ -1,26 +1,12 @@
-#include "CliTestFixture.h"
+#include "CliCompanyFixture.h"
 
 #include <QFile>
 
 namespace {
 
-class CliDocument : public CliTestFixture
+class CliDocument : public CliCompanyFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(cli({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("5260250274")}).exitCode, 0);
-        completeDefaultSeller();
-    }
-
-    CliRun document(QStringList args) const { return cli(QStringList{QStringLiteral("document")} + args); }
-
-    CliRun create(const QByteArray &json) const
-    {
-        return document({QStringLiteral("create"), QStringLiteral("--json"), writeJson(json)});
-    }
-
     static QString str(const QJsonValue &value) { return value.toString(); }
 
 };

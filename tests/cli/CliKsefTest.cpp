@@ -1,7 +1,7 @@
 // FA(3) e-invoices written through the CLI as a user writes them: every kind of invoice, checked
 // against the official schema and read back against the document's own sums; the refusals; the
 // first official sample rebuilt from its data.
-#include "CliTestFixture.h"
+#include "CliCompanyFixture.h"
 #include "KsefFiles.h"
 #include "PdfFiles.h"
 
@@ -20,18 +20,9 @@
 
 namespace {
 
-class CliKsef : public CliTestFixture
+class CliKsef : public CliCompanyFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_EQ(cli({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("5260250274")}).exitCode, 0);
-        completeDefaultSeller();
-    }
-
-    CliRun document(QStringList args) const { return cli(QStringList{QStringLiteral("document")} + args); }
-
     QString created(const QByteArray &json) const
     {
         const CliRun run = document({QStringLiteral("create"), QStringLiteral("--json"), writeJson(json)});
@@ -899,13 +890,6 @@ TEST_F(CliKsef, TheNbpRateOfAMondaySaleIsFridaysAndOfflineItIsLeftToBeTyped)
 // tax, and on a correction the KSeF number of the invoice it corrects.
 TEST_F(CliKsef, ThePrintStatesTheReverseChargeAndTheCorrectedInvoicesKsefNumber)
 {
-    const auto printed = [&](const QString &ref) {
-        const QString path = dir.filePath(ref.section(QLatin1Char('/'), -1) + QStringLiteral(".pdf"));
-        const CliRun run = document({QStringLiteral("pdf"), ref, QStringLiteral("--version"), QStringLiteral("original"),
-                                     QStringLiteral("-o"), path});
-        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
-        return PdfFiles::text(path).simplified();
-    };
     const auto invoice = [&](const QByteArray &purchaser, const QByteArray &rate) {
         return issued(created(R"({"kind": 1, "issueDate": "2026-12-10", "sellDate": "2026-12-10", "dueDate": "2026-12-24", )" +
                               purchaser + R"(, "items": [{"name": "Usługa", "netPrice": "100", "vatRate": ")" + rate + R"("}]})"));
@@ -924,7 +908,7 @@ TEST_F(CliKsef, ThePrintStatesTheReverseChargeAndTheCorrectedInvoicesKsefNumber)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(printed(c.ref).contains(QStringLiteral("odwrotne obciążenie")), c.reverseCharge);
+        EXPECT_EQ(printed(c.ref).simplified().contains(QStringLiteral("odwrotne obciążenie")), c.reverseCharge);
     }
 
     const QString original = cases[3].ref;
@@ -932,7 +916,7 @@ TEST_F(CliKsef, ThePrintStatesTheReverseChargeAndTheCorrectedInvoicesKsefNumber)
     set(original, R"({"ksefNumber": ")" + number.toUtf8() + R"("})");
     const QString correction = derived(original, QStringLiteral("corrective"));
     set(correction, R"({"issueDate": "2026-12-11", "issueReason": "Rabat", "items": [{"position": 1, "netPrice": "90"}]})");
-    const QString text = printed(issued(correction));
+    const QString text = printed(issued(correction)).simplified();
     // The labels are printed in capitals.
     EXPECT_TRUE(text.contains(QStringLiteral("Numer KSeF faktury korygowanej ") + number, Qt::CaseInsensitive))
         << text.toStdString();
