@@ -1,6 +1,7 @@
 // What an invoice must hold to be an e-invoice the national system takes, checked when it is
 // issued and again before its file is written: whatever the file would refuse, issuing refuses.
 #include "ZTBuyerIdentity.h"
+#include "ZTCheckSupport.h"
 #include "ZTDocument.h"
 #include "ZTDocumentItem.h"
 #include "ZTOrderItem.h"
@@ -14,9 +15,7 @@ namespace {
 
 QString lineName(const ZTDocumentItem &item)
 {
-    const std::optional<int> position = item.position();
-    return QStringLiteral("Pozycja %1 („%2”)")
-        .arg(position ? QString::number(*position) : QStringLiteral("?"), item.name().simplified());
+    return QStringLiteral("Pozycja %1 („%2”)").arg(ztcheck::positionText(item), item.name().simplified());
 }
 
 } // namespace
@@ -93,7 +92,7 @@ bool ZTDocument::checkEInvoiceRules(Error &error) const
         if (item->isDifference() || item->isFormerAdvanceItem())
             continue;
         if (item->name().trimmed().isEmpty())
-            refuse(QStringLiteral("Pozycja %1 nie ma nazwy (pole „Nazwa”).").arg(item->position().value_or(0)));
+            refuse(QStringLiteral("Pozycja %1 nie ma nazwy (pole „Nazwa”).").arg(ztcheck::positionText(*item)));
         else if (item->name().simplified().size() > 512)
             refuse(QStringLiteral("%1: nazwa jest dłuższa niż 512 znaków (pole „Nazwa”).").arg(lineName(*item)));
         // A margin invoice states no rate of its lines.

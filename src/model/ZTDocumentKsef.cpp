@@ -91,6 +91,9 @@ bool ZTDocument::proposesSplitPayment() const
 
 bool ZTDocument::hasReverseChargeItems() const
 {
+    // A margin invoice's lines state no rate of their own.
+    if (isMarginInvoice())
+        return false;
     for (const ZTDocumentItem *item : availableItems()) {
         if (!item->isDifference() && ZTVatRateCodes::isReverseCharge(item->vatRateWithDescription().code()))
             return true;

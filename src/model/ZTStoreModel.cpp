@@ -268,10 +268,11 @@ QList<MigrationStep> ztStoreMigrationSteps()
     };
     // 2 → 3: only the new index, which the schema update adds.
     // 3 → 4: the split-payment decision's new column reads empty, "not decided", so a draft takes
-    // the proposal; the new table of order lines comes empty (an advance invoice of an older
-    // store has no order); lines and products get the code of their rate, told apart as the program did before
-    // codes: by the label of a rate without a percentage ("np…", "oo…") or of 0 % ("…WDT…",
-    // "…EX…"). An issued document keeps meaning what it printed.
+    // the proposal; the new table of order lines comes empty (an advance invoice of an older store
+    // has no order); lines and products get the code of their rate, told apart as the program did
+    // before codes: by the label of a rate without a percentage ("np…", "oo…") or of 0 % ("…WDT…",
+    // "…EX…"), as ZTVatRateCodes::codeFromOlderLabel tells older rate lists apart. An issued
+    // document keeps meaning what it printed.
     MigrationStep rateCodes;
     rateCodes.fromVersion = 3;
     rateCodes.run = [](SqliteDatabase &db, Error &error) {

@@ -307,7 +307,7 @@ void ZTDocumentRepresentation::copyKsefDataFromDocument(ZTDocument *document)
 {
     setAttribute(QStringLiteral("splitPayment"), document->splitPayment());
     // Art. 106e ust. 1 pkt 18: the buyer accounts for the tax ("oo", "np II" lines).
-    setAttribute(QStringLiteral("reverseCharge"), !document->isMarginInvoice() && document->hasReverseChargeItems());
+    setAttribute(QStringLiteral("reverseCharge"), document->hasReverseChargeItems());
     // A correction names the KSeF number of the invoice it corrects, as its e-invoice does.
     const ZTDocument *corrected = document->isCorrectiveInvoice() ? document->parentDocument() : nullptr;
     setAttribute(QStringLiteral("originalKsefNumber"), corrected ? nullForNil(corrected->ksefNumber()) : QVariant());

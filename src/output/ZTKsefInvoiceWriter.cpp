@@ -367,7 +367,7 @@ private:
         text(QStringLiteral("P_16"), cashBasis ? QStringLiteral("1") : QStringLiteral("2"));
         text(QStringLiteral("P_17"), QStringLiteral("2"));
         // Art. 106e ust. 1 pkt 18: the buyer accounts for the tax of an "oo" or "np II" line.
-        const bool reverseCharge = !isMargin(m_document) && m_document.hasReverseChargeItems();
+        const bool reverseCharge = m_document.hasReverseChargeItems();
         text(QStringLiteral("P_18"), reverseCharge ? QStringLiteral("1") : QStringLiteral("2"));
         text(QStringLiteral("P_18A"), m_document.splitPayment() ? QStringLiteral("1") : QStringLiteral("2"));
         start(QStringLiteral("Zwolnienie"));
@@ -628,7 +628,6 @@ private:
     QXmlStreamWriter m_xml;
 };
 
-// What the order's lines must have for the file to carry them.
 } // namespace
 
 bool ZTKsefInvoiceWriter::checkDocument(const ZTDocument &document, Error &error)
