@@ -3,6 +3,7 @@
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
 
+#include "ZTCellCheck.h"
 #include "ZTNumberText.h"
 
 namespace {
@@ -13,8 +14,43 @@ QString numberText(const std::optional<Decimal> &value, int places)
     return value ? ztNumberText(*value, places) : QString();
 }
 
+// The property a column edits whose check the cell shows; empty for columns without one.
+QString checkedKey(ZTDocumentLinesModel::Column column)
+{
+    switch (column) {
+    case ZTDocumentLinesModel::Name:
+        return QStringLiteral("name");
+    case ZTDocumentLinesModel::Discount:
+        return QStringLiteral("discount");
+    case ZTDocumentLinesModel::Rate:
+        return QStringLiteral("vatRate");
+    default:
+        return {};
+    }
+}
+
+// The line's own check of what the cell shows.
+QVariant cellCheck(const ZTDocumentItem &line, const QString &key, int role)
+{
+    if (role == ZTCellCheck::KeyRole)
+        return key;
+    // A difference row of a correction is worked out, never typed.
+    if (line.isDifference())
+        return role == ZTCellCheck::StateRole ? QVariant(int(ZTCellCheck::None)) : QVariant();
+    Error error;
+    const bool passed = line.validateValue(key, line.value(key), error);
+    if (role == ZTCellCheck::StateRole)
+        return int(ZTCellCheck::stateOf(passed, error));
+    return error.message().isEmpty() ? QVariant() : QVariant(error.message());
+}
+
 QVariant lineValue(const ZTDocumentItem &line, ZTDocumentLinesModel::Column column, int role)
 {
+    if (role == ZTCellCheck::StateRole || role == ZTCellCheck::KeyRole || role == Qt::ToolTipRole
+        || role == Qt::AccessibleDescriptionRole) {
+        const QString key = checkedKey(column);
+        return key.isEmpty() ? QVariant() : cellCheck(line, key, role);
+    }
     if (role == Qt::TextAlignmentRole)
         return column >= ZTDocumentLinesModel::Quantity ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     if (role != Qt::DisplayRole)

@@ -2,6 +2,7 @@
 // once per save, touching only the rows that changed.
 #include "DocumentModelsFixture.h"
 
+#include "app/ZTCellCheck.h"
 #include "app/ZTDocumentActions.h"
 #include "app/ZTDocumentLinesModel.h"
 #include "app/ZTDocumentListFilter.h"
@@ -163,4 +164,46 @@ TEST_F(ZTListModelsTest, LinesOfACorrectionInTripletsWithStatedValues)
     changes.sort();
     EXPECT_EQ(changes, (QStringList{QStringLiteral("change 4"), QStringLiteral("change 5")}));
     EXPECT_EQ(lines.data(lines.index(5, ZTDocumentLinesModel::GrossValue)).toString(), QStringLiteral("0,37"));
+}
+
+TEST_F(ZTListModelsTest, ItemTableCellsCarryTheLinesOwnChecks)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/2/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2));
+    ZTDocumentItem *line = invoice->positionedItems().first();
+    line->setName(QString());
+    line->setDiscount(Decimal::parse(QStringLiteral("1.5")));
+    ZTDocumentLinesModel lines(context(), invoice);
+    ASSERT_EQ(lines.rowCount(), 1);
+    const auto cell = [&lines](ZTDocumentLinesModel::Column column, int role) {
+        return lines.data(lines.index(0, column), role);
+    };
+    struct Expected
+    {
+        ZTDocumentLinesModel::Column column;
+        const char *key;
+        ZTCellCheck::State state;
+        const char *message;
+    };
+    const Expected failing[] = {
+        {ZTDocumentLinesModel::Name, "name", ZTCellCheck::Failure, "Towar w pozycji 1. nie ma nazwy"},
+        {ZTDocumentLinesModel::Discount, "discount", ZTCellCheck::Failure, "Rabat nie może być większy niż 100%"},
+        {ZTDocumentLinesModel::Rate, "vatRate", ZTCellCheck::None, ""},
+    };
+    for (const Expected &e : failing) {
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(cell(e.column, ZTCellCheck::KeyRole).toString(), QString::fromLatin1(e.key));
+        EXPECT_EQ(cell(e.column, ZTCellCheck::StateRole).toInt(), int(e.state));
+        EXPECT_EQ(cell(e.column, Qt::ToolTipRole).toString(), QString::fromUtf8(e.message));
+        EXPECT_EQ(cell(e.column, Qt::AccessibleDescriptionRole).toString(), QString::fromUtf8(e.message));
+    }
+    // Columns without a check of their own carry none.
+    EXPECT_FALSE(cell(ZTDocumentLinesModel::Quantity, ZTCellCheck::StateRole).isValid());
+    EXPECT_FALSE(cell(ZTDocumentLinesModel::Quantity, ZTCellCheck::KeyRole).isValid());
+
+    // Mended, the marks go.
+    line->setName(QStringLiteral("Usługa"));
+    line->setDiscount(Decimal::parse(QStringLiteral("0.1")));
+    EXPECT_EQ(cell(ZTDocumentLinesModel::Name, ZTCellCheck::StateRole).toInt(), int(ZTCellCheck::None));
+    EXPECT_EQ(cell(ZTDocumentLinesModel::Discount, ZTCellCheck::StateRole).toInt(), int(ZTCellCheck::None));
+    EXPECT_FALSE(cell(ZTDocumentLinesModel::Name, Qt::ToolTipRole).isValid());
 }

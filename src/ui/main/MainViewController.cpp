@@ -1,6 +1,6 @@
 #include "MainViewController.h"
 
-#include "ZTIcons.h"
+#include "ui/common/ZTIcons.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "ZTDocumentTypeSheet.h"
 
-#include "ZTIcons.h"
+#include "ui/common/ZTIcons.h"
 
 #include "model/ZTDocument.h"
 

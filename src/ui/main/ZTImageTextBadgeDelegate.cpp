@@ -1,6 +1,6 @@
 #include "ZTImageTextBadgeDelegate.h"
 
-#include "ZTIcons.h"
+#include "ui/common/ZTIcons.h"
 
 #include "app/ZTSidebarModel.h"
 

@@ -2,7 +2,7 @@
 
 #include "ZTAppWindowController.h"
 #include "ZTFolderSidebarViewController.h"
-#include "ZTIcons.h"
+#include "ui/common/ZTIcons.h"
 
 #include "app/ZTNotificationNames.h"
 #include "app/ZTSidebarTree.h"

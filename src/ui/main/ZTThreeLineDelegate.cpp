@@ -1,6 +1,6 @@
 #include "ZTThreeLineDelegate.h"
 
-#include "ZTIcons.h"
+#include "ui/common/ZTIcons.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // forward) to the program already running for this user and data folder, and ends.
 
 #include "ui/main/ZTDesktopProgram.h"
-#include "ui/main/ZTIcons.h"
+#include "ui/common/ZTIcons.h"
 #include "ui/main/ZTInterfaceTranslation.h"
 #include "ui/main/ZTSingleInstance.h"
 

@@ -1,4 +1,4 @@
-#include "ui/main/ZTIcons.h"
+#include "ui/common/ZTIcons.h"
 
 #include <gtest/gtest.h>
 

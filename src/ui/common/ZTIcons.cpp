@@ -38,6 +38,8 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("Delete"), QStringLiteral("edit-delete")},
         {QStringLiteral("Print"), QStringLiteral("document-print")},
         {QStringLiteral("Find"), QStringLiteral("edit-find")},
+        {QStringLiteral("WarningIndicator"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("ErrorIndicator"), QStringLiteral("dialog-error")},
     };
     return names;
 }
