@@ -1,5 +1,7 @@
 #include "ZTAppWindowController.h"
 
+#include "ui/form/ZTDocumentFormView.h"
+
 #include "ZTWindowOutput.h"
 #include "ZTDocumentTypeSheet.h"
 #include "ZTFolderSidebarViewController.h"
@@ -38,46 +40,6 @@ void ZTMainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-namespace {
-
-// The form's place in the content pane: what the document is, until the form of its own
-// issue takes the place.
-QWidget *documentSummaryView(ZTDocument *document)
-{
-    auto *view = new QWidget;
-    view->setObjectName(QStringLiteral("DocumentFormView"));
-    auto *title = new QLabel(view);
-    title->setObjectName(QStringLiteral("oFormTitle"));
-    QFont big = title->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.3);
-    title->setFont(big);
-    const QString number = document->documentID().isEmpty() ? QStringLiteral("bez numeru") : document->documentID();
-    title->setText(QStringLiteral("%1 %2").arg(document->titelizeDocumentKind(), number));
-    auto *state = new QLabel(view);
-    state->setObjectName(QStringLiteral("oFormState"));
-    const QString purchaser = document->purchaser() ? document->purchaser()->name() : QString();
-    state->setText(QStringLiteral("%1%2")
-                       .arg(document->isDraft() ? QStringLiteral("Szkic dokumentu") : QStringLiteral("Dokument wystawiony"),
-                            purchaser.isEmpty() ? QString() : QStringLiteral(" dla: %1").arg(purchaser)));
-    auto *note = new QLabel(QStringLiteral("Formularz edycji dokumentu nie jest jeszcze dostępny w oknie programu. "
-                                           "Dokument można zmienić poleceniem „tolvana-cli document set”, a wystawić "
-                                           "poleceniem „tolvana-cli document issue”."),
-                            view);
-    note->setWordWrap(true);
-    note->setEnabled(false);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->addWidget(title);
-    layout->addWidget(state);
-    layout->addSpacing(12);
-    layout->addWidget(note);
-    layout->addStretch(1);
-    view->setFocusPolicy(Qt::StrongFocus);
-    return view;
-}
-
-} // namespace
 
 ZTAppWindowController::ZTAppWindowController(ZTAppController &app, ZTDocumentActions &actions, QObject *parent)
     : QObject(parent), m_app(app), m_actions(actions)
@@ -339,10 +301,19 @@ void ZTAppWindowController::showFormForDocument(ZTDocument *document)
     if (!opened.done())
         showError(QStringLiteral("Nie można otworzyć dokumentu"), opened.error.localizedDescription());
     m_formDocument = document;
-    m_formView = documentSummaryView(document);
+    auto *form = new ZTDocumentFormView(m_app, m_actions, document);
+    m_formView = form;
+    // Issued: the list of its folder, with the document selected.
+    connect(&form->controller(), &DocumentFormController::documentIssued, this, [this](ZTDocument *issued) {
+        NotificationCenter::defaultCenter().post(ZTNotification::newDocumentIssued, ZTNotificationObject::of(issued));
+        showDocumentList();
+        documentListController().selectItem(issued);
+    });
+    connect(&form->controller(), &DocumentFormController::correctionRequested, this,
+            [this](ZTDocument *invoice) { deriveDocument(ZTDerivedDraft::Corrective, invoice); });
     setContent(Content::Form, m_formView);
     showStatus(QString());
-    m_formView->setFocus();
+    form->focusFirstField();
 }
 
 void ZTAppWindowController::dispatchSidebarSelection(const ZTTreeNode *node)

@@ -1,0 +1,663 @@
+#include "ZTDocumentFormView.h"
+
+#include "ZTDocumentFormPurchaserController.h"
+
+#include "app/ZTAppController.h"
+#include "model/ZTCurrency.h"
+#include "model/ZTCustomer.h"
+#include "model/ZTDocument.h"
+#include "model/ZTPurchaser.h"
+#include "model/ZTSeller.h"
+#include "ui/common/ZTIcons.h"
+#include "ui/common/ZTValidatedControls.h"
+#include "ui/common/ZTValidationImageView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QStringListModel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *boldLabel(const QString &text, qreal scale = 1.0)
+{
+    auto *label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    if (scale != 1.0)
+        font.setPointSizeF(font.pointSizeF() * scale);
+    label->setFont(font);
+    return label;
+}
+
+QLabel *amountLabel(const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setMinimumWidth(120);
+    return label;
+}
+
+} // namespace
+
+ZTDocumentFormView::ZTDocumentFormView(ZTAppController &app, ZTDocumentActions &actions, ZTDocument *document,
+                                       QWidget *parent)
+    : QWidget(parent), m_app(app)
+{
+    setObjectName(QStringLiteral("DocumentFormView"));
+    m_form = std::make_unique<DocumentFormController>(app, actions, *this, document);
+    m_purchaser = std::make_unique<ZTDocumentFormPurchaserController>(app, actions, document);
+    const ZTPurchaser *purchaser = m_purchaser->purchaser();
+    m_purchaserChecked = !document->isDraft() || (purchaser && !purchaser->name().trimmed().isEmpty());
+    build();
+    connectFields();
+    refresh();
+}
+
+ZTDocumentFormView::~ZTDocumentFormView() = default;
+
+template <class Control>
+Control *ZTDocumentFormView::field(QFormLayout *form, const QString &label, Control *control, const QString &name)
+{
+    control->setObjectName(name);
+    auto *mark = new ZTValidationImageView;
+    mark->setObjectName(name + QStringLiteral("ValidationImage"));
+    control->validation().setImageView(mark);
+    auto *caption = new QLabel(label);
+    caption->setBuddy(control);
+    form->addRow(caption, withMark(control, mark));
+    return control;
+}
+
+QWidget *ZTDocumentFormView::withMark(QWidget *control, ZTValidationImageView *mark)
+{
+    auto *row = new QWidget;
+    row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(control, 1);
+    // The mark's place stays while it is hidden, so that fields do not jump.
+    auto *holder = new QWidget;
+    holder->setFixedSize(mark->sizeHint());
+    mark->setParent(holder);
+    layout->addWidget(holder);
+    return row;
+}
+
+void ZTDocumentFormView::build()
+{
+    // The form scrolls inside the window rather than making the window grow.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("formScrollArea"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto *content = new QWidget;
+    scroll->setWidget(content);
+    auto *main = new QVBoxLayout(content);
+    main->setContentsMargins(16, 12, 16, 12);
+
+    // Header with the padlock.
+    auto *headerRow = new QHBoxLayout;
+    m_header = boldLabel(QString(), 1.2);
+    m_header->setObjectName(QStringLiteral("oFormHeader"));
+    m_padlock = new QToolButton;
+    m_padlock->setObjectName(QStringLiteral("oPadlock"));
+    m_padlock->setAutoRaise(true);
+    m_padlock->setIconSize(QSize(20, 20));
+    headerRow->addWidget(m_header, 1);
+    headerRow->addWidget(m_padlock);
+    main->addLayout(headerRow);
+
+    // Number with its numbering.
+    auto *numberRow = new QHBoxLayout;
+    m_kindLabel = boldLabel(QString());
+    m_kindLabel->setObjectName(QStringLiteral("oDocumentKindLabel"));
+    m_number = new ZTValidatedTextField;
+    m_number->setObjectName(QStringLiteral("oDocumentID"));
+    m_number->setMinimumWidth(160);
+    auto *numberMark = new ZTValidationImageView;
+    m_number->validation().setImageView(numberMark);
+    m_customNumber = new QToolButton;
+    m_customNumber->setObjectName(QStringLiteral("oCustomDocumentID"));
+    m_customNumber->setCheckable(true);
+    m_customNumber->setText(tr("Własny numer"));
+    m_customNumber->setToolTip(tr("Wpisz numer dokumentu samodzielnie"));
+    m_numbering = new QComboBox;
+    m_numbering->setObjectName(QStringLiteral("oSequencer"));
+    m_kindLabel->setBuddy(m_number);
+    numberRow->addWidget(m_kindLabel);
+    numberRow->addWidget(withMark(m_number, numberMark));
+    numberRow->addWidget(m_customNumber);
+    numberRow->addWidget(m_numbering);
+    numberRow->addStretch(1);
+    main->addLayout(numberRow);
+
+    // Purchaser and seller on the left, dates and terms on the right; the lines below take the
+    // height there is.
+    auto *columnsBox = new QWidget;
+    columnsBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *columns = new QHBoxLayout(columnsBox);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(24);
+    // Each column keeps the usual spacing of a form, not the wider one between the columns.
+    auto *left = new QFormLayout;
+    left->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    left->setVerticalSpacing(6);
+    left->setHorizontalSpacing(8);
+    left->addRow(boldLabel(tr("Nabywca")));
+    m_purchaserName = field(left, tr("Nazwa:"), new ZTValidatedTextField, QStringLiteral("oPurchaserName"));
+    m_purchaserName->setPlaceholderText(tr("Wybierz lub wpisz nazwę nabywcy"));
+    m_customerNames = new QStringListModel(this);
+    m_customerCompleter = new QCompleter(m_customerNames, this);
+    m_customerCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    m_customerCompleter->setFilterMode(Qt::MatchContains);
+    m_customerCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    m_customerCompleter->setMaxVisibleItems(6);
+    m_purchaserName->setCompleter(m_customerCompleter);
+    m_purchaserAddress = field(left, tr("Adres:"), new ZTValidatedTextEdit, QStringLiteral("oPurchaserAddress"));
+    m_purchaserAddress->setFixedHeight(m_purchaserName->sizeHint().height() * 2 + 8);
+    m_purchaserNip = field(left, tr("NIP:"), new ZTValidatedTextField, QStringLiteral("oPurchaserNip"));
+    m_purchaserRecipient = field(left, tr("Odbiorca:"), new ZTValidatedTextField, QStringLiteral("oPurchaserRecipient"));
+    left->addRow(boldLabel(tr("Sprzedawca")));
+    m_seller = new QLabel;
+    m_seller->setObjectName(QStringLiteral("oSellerBox"));
+    m_seller->setWordWrap(true);
+    m_seller->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    left->addRow(m_seller);
+
+    auto *right = new QFormLayout;
+    right->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    right->setVerticalSpacing(6);
+    right->setHorizontalSpacing(8);
+    right->addRow(boldLabel(tr("Daty i płatność")));
+    m_issueDate = field(right, tr("Data wystawienia:"), new ZTValidatedDatePicker, QStringLiteral("oIssueDate"));
+    m_sellDate = field(right, tr("Data sprzedaży:"), new ZTValidatedDatePicker, QStringLiteral("oSellDate"));
+    m_shortSellDate = new QCheckBox(tr("Podawaj tylko miesiąc i rok"));
+    m_shortSellDate->setObjectName(QStringLiteral("oShortSellDate"));
+    right->addRow(QString(), m_shortSellDate);
+    m_dueDate = new ZTValidatedDatePicker;
+    m_dueDate->setObjectName(QStringLiteral("oDueDate"));
+    auto *dueMark = new ZTValidationImageView;
+    m_dueDate->validation().setImageView(dueMark);
+    m_dueDatePresets = new QToolButton;
+    m_dueDatePresets->setObjectName(QStringLiteral("oDueDatePresets"));
+    m_dueDatePresets->setText(tr("Termin…"));
+    m_dueDatePresets->setToolTip(tr("Wybierz termin płatności"));
+    m_dueDatePresets->setPopupMode(QToolButton::InstantPopup);
+    m_dueDatePresets->setMenu(new QMenu(m_dueDatePresets));
+    auto *dueRow = new QWidget;
+    auto *dueLayout = new QHBoxLayout(dueRow);
+    dueLayout->setContentsMargins(0, 0, 0, 0);
+    dueLayout->addWidget(withMark(m_dueDate, dueMark), 1);
+    dueLayout->addWidget(m_dueDatePresets);
+    m_dueDateLabel = new QLabel;
+    m_dueDateLabel->setBuddy(m_dueDate);
+    right->addRow(m_dueDateLabel, dueRow);
+    m_issuedIn = field(right, tr("Miejsce wystawienia:"), new ZTValidatedTextField, QStringLiteral("oIssuedIn"));
+    m_paymentType = new QComboBox;
+    m_paymentType->setObjectName(QStringLiteral("oPaymentType"));
+    right->addRow(tr("Sposób płatności:"), m_paymentType);
+    m_currency = new QComboBox;
+    m_currency->setObjectName(QStringLiteral("oCurrency"));
+    right->addRow(tr("Waluta:"), m_currency);
+    m_language = new QComboBox;
+    m_language->setObjectName(QStringLiteral("oDocLanguage"));
+    right->addRow(tr("Język dokumentu:"), m_language);
+    m_issueReason = new ZTValidatedComboBox;
+    m_issueReason->setObjectName(QStringLiteral("oIssueReason"));
+    m_issueReason->setEditable(true);
+    auto *reasonMark = new ZTValidationImageView;
+    m_issueReason->validation().setImageView(reasonMark);
+    m_issueReasonLabel = new QLabel(tr("Powód korekty:"));
+    m_issueReasonLabel->setBuddy(m_issueReason);
+    right->addRow(m_issueReasonLabel, withMark(m_issueReason, reasonMark));
+
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    main->addWidget(columnsBox);
+
+    // The lines.
+    main->addWidget(boldLabel(tr("Pozycje")));
+    m_itemTableArea = new QWidget;
+    m_itemTableArea->setObjectName(QStringLiteral("itemTableArea"));
+    auto *tableLayout = new QVBoxLayout(m_itemTableArea);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    m_itemTableArea->setMinimumHeight(160);
+    main->addWidget(m_itemTableArea, 1);
+    auto *itemButtons = new QHBoxLayout;
+    m_addItem = new QPushButton(ZTIcons::icon(QStringLiteral("DocumentNew")), tr("Dodaj pozycję"));
+    m_addItem->setObjectName(QStringLiteral("oAddItemButton"));
+    m_removeItem = new QPushButton(ZTIcons::icon(QStringLiteral("Delete")), tr("Usuń pozycję"));
+    m_removeItem->setObjectName(QStringLiteral("oRemoveItemButton"));
+    m_removeItem->setEnabled(false);
+    itemButtons->addWidget(m_addItem);
+    itemButtons->addWidget(m_removeItem);
+    itemButtons->addStretch(1);
+    main->addLayout(itemButtons);
+
+    // Remarks beside the totals.
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(24);
+    auto *remarksColumn = new QVBoxLayout;
+    auto *remarksLabel = new QLabel(tr("Uwagi:"));
+    remarksColumn->addWidget(remarksLabel);
+    m_remarks = new QPlainTextEdit;
+    m_remarks->setObjectName(QStringLiteral("oRemarks"));
+    m_remarks->setTabChangesFocus(true);
+    m_remarks->setFixedHeight(64);
+    remarksLabel->setBuddy(m_remarks);
+    remarksColumn->addWidget(m_remarks);
+    bottom->addLayout(remarksColumn, 1);
+    auto *totals = new QFormLayout;
+    totals->setLabelAlignment(Qt::AlignRight);
+    totals->setVerticalSpacing(4);
+    m_netLabel = new QLabel(tr("Razem netto:"));
+    m_vatLabel = new QLabel(tr("Razem VAT:"));
+    m_grossLabel = boldLabel(QString());
+    m_net = amountLabel(QStringLiteral("oTotalNet"));
+    m_vat = amountLabel(QStringLiteral("oTotalVat"));
+    m_gross = amountLabel(QStringLiteral("oTotalGross"));
+    QFont bold = m_gross->font();
+    bold.setBold(true);
+    m_gross->setFont(bold);
+    totals->addRow(m_netLabel, m_net);
+    totals->addRow(m_vatLabel, m_vat);
+    totals->addRow(m_grossLabel, m_gross);
+    bottom->addLayout(totals);
+    main->addLayout(bottom);
+
+    m_warning = new QLabel;
+    m_warning->setObjectName(QStringLiteral("oMixedCalculationsWarning"));
+    QFont small = m_warning->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_warning->setFont(small);
+    main->addWidget(m_warning);
+    m_problems = new QLabel;
+    m_problems->setObjectName(QStringLiteral("oFormProblems"));
+    m_problems->setWordWrap(true);
+    QPalette red = m_problems->palette();
+    red.setColor(QPalette::WindowText, QColor(190, 30, 30));
+    m_problems->setPalette(red);
+    main->addWidget(m_problems);
+
+    auto *issueRow = new QHBoxLayout;
+    issueRow->addStretch(1);
+    m_issue = new QPushButton(tr("Wystaw dokument"));
+    m_issue->setObjectName(QStringLiteral("oIssueButton"));
+    m_issue->setToolTip(tr("Wystaw dokument (Ctrl+Enter)"));
+    issueRow->addWidget(m_issue);
+    main->addLayout(issueRow);
+
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *issue = new QShortcut(keys, this);
+        issue->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(issue, &QShortcut::activated, this, &ZTDocumentFormView::issue);
+    }
+}
+
+void ZTDocumentFormView::connectFields()
+{
+    DocumentFormController *form = m_form.get();
+    connect(form, &DocumentFormController::documentChanged, this, &ZTDocumentFormView::refresh);
+    connect(form, &DocumentFormController::editableChanged, this, &ZTDocumentFormView::refresh);
+    connect(form, &DocumentFormController::customNumberStarted, this, [this] {
+        m_number->setFocus();
+        m_number->selectAll();
+    });
+    connect(m_padlock, &QToolButton::clicked, form, &DocumentFormController::unlockDocumentEditing);
+    connect(m_issue, &QPushButton::clicked, this, &ZTDocumentFormView::issue);
+    connect(m_customNumber, &QToolButton::clicked, this, [this, form] {
+        form->toggleCustomDocumentID();
+        refresh();
+    });
+    connect(m_number, &QLineEdit::textEdited, this, [this, form](const QString &text) {
+        form->setDocumentID(text);
+        m_number->validation().validateForObjectValue(form->document(), QStringLiteral("documentID"));
+    });
+    connect(m_numbering, qOverload<int>(&QComboBox::activated), this, [this, form](int index) {
+        if (index == m_numbering->count() - 1)
+            emit form->preferencesRequested(tr("Numeracja"), form->document()->documentKind().value_or(0));
+        else if (index > 0)
+            form->chooseNumbering(index - 1);
+        refresh();
+    });
+
+    // Purchaser: the name looks the customers up as it is typed; a customer picked fills it in.
+    ZTDocumentFormPurchaserController *purchaser = m_purchaser.get();
+    connect(m_purchaserName, &QLineEdit::textEdited, this, [this, purchaser](const QString &text) {
+        QStringList names;
+        for (const ZTCustomer *customer : purchaser->searchForCustomerName(text))
+            names << customer->name();
+        m_customerNames->setStringList(names);
+        if (text.trimmed().isEmpty())
+            purchaser->customerFound(nullptr);
+        else
+            purchaser->setName(text);
+    });
+    connect(m_customerCompleter, qOverload<const QString &>(&QCompleter::activated), this, [purchaser](const QString &name) {
+        for (ZTCustomer *customer : purchaser->searchForCustomerName(name))
+            if (customer->name() == name) {
+                purchaser->customerFound(customer);
+                return;
+            }
+    });
+    connect(m_purchaserAddress, &QPlainTextEdit::textChanged, this, [this, purchaser] {
+        if (!m_refreshing)
+            purchaser->setAddress(m_purchaserAddress->toPlainText());
+    });
+    connect(m_purchaserNip, &QLineEdit::textEdited, purchaser, &ZTDocumentFormPurchaserController::setNip);
+    connect(m_purchaserRecipient, &QLineEdit::textEdited, purchaser, &ZTDocumentFormPurchaserController::setRecipient);
+    connect(purchaser, &ZTDocumentFormPurchaserController::purchaserChanged, this, [this] {
+        m_purchaserChecked = true;
+        refresh();
+    });
+
+    // Dates and terms.
+    connect(m_issueDate, &QDateEdit::dateChanged, this, [this, form](const QDate &date) {
+        if (!m_refreshing)
+            form->setIssueDate(date);
+    });
+    connect(m_sellDate, &QDateEdit::dateChanged, this, [this, form](const QDate &date) {
+        if (!m_refreshing)
+            form->setSellDate(date);
+    });
+    connect(m_dueDate, &QDateEdit::dateChanged, this, [this, form](const QDate &date) {
+        if (!m_refreshing)
+            form->setDueDate(date);
+    });
+    connect(m_dueDatePresets->menu(), &QMenu::aboutToShow, this, [this, form] {
+        QMenu *menu = m_dueDatePresets->menu();
+        menu->clear();
+        const QList<ZTDueDatePreset> presets = form->dueDatePresets();
+        for (int i = 0; i < presets.size(); ++i) {
+            QAction *action = menu->addAction(presets[i].title, this, [form, i] { form->chooseDueDatePreset(i); });
+            action->setCheckable(true);
+            action->setChecked(presets[i].ticked);
+            action->setEnabled(form->documentEditable());
+        }
+    });
+    connect(m_shortSellDate, &QCheckBox::toggled, this, [this, form](bool on) {
+        if (!m_refreshing)
+            form->setShortSellDate(on);
+    });
+    connect(m_issuedIn, &QLineEdit::textEdited, form, &DocumentFormController::setIssuedIn);
+    connect(m_paymentType, &QComboBox::textActivated, form, &DocumentFormController::setPaymentType);
+    connect(m_currency, qOverload<int>(&QComboBox::activated), this, [this, form](int index) {
+        form->setCurrency(m_currency->itemData(index).toString());
+    });
+    connect(m_language, qOverload<int>(&QComboBox::activated), form, &DocumentFormController::setLanguageIndex);
+    connect(m_issueReason, &QComboBox::currentTextChanged, this, [this, form](const QString &text) {
+        if (!m_refreshing)
+            form->setIssueReason(text);
+    });
+    connect(m_remarks, &QPlainTextEdit::textChanged, this, [this, form] {
+        if (!m_refreshing)
+            form->setRemarks(m_remarks->toPlainText());
+    });
+    connect(m_addItem, &QPushButton::clicked, this, &ZTDocumentFormView::addItemRequested);
+    connect(m_removeItem, &QPushButton::clicked, this, &ZTDocumentFormView::removeItemRequested);
+}
+
+void ZTDocumentFormView::refresh()
+{
+    ZTDocument *document = m_form->document();
+    if (!document || m_refreshing)
+        return;
+    m_refreshing = true;
+    const DocumentFormController &form = *m_form;
+    const DocumentFormController::Layout layout = form.layout();
+
+    m_header->setText(form.headerText());
+    m_padlock->setVisible(form.padlock() != DocumentFormController::Padlock::Hidden);
+    m_padlock->setEnabled(form.padlock() == DocumentFormController::Padlock::Locked);
+    const bool locked = form.padlock() == DocumentFormController::Padlock::Locked;
+    m_padlock->setIcon(QIcon::fromTheme(locked ? QStringLiteral("object-locked") : QStringLiteral("object-unlocked")));
+    if (m_padlock->icon().isNull())
+        m_padlock->setText(locked ? tr("Odblokuj") : tr("Odblokowany"));
+    m_padlock->setToolTip(form.padlockToolTip());
+    m_padlock->setAccessibleName(form.padlockToolTip());
+    m_kindLabel->setText(form.documentKindLabel());
+
+    const auto setText = [](QLineEdit *edit, const QString &text) {
+        if (edit->text() != text)
+            edit->setText(text);
+    };
+    setText(m_number, document->documentID());
+    m_customNumber->setChecked(document->useCustomDocumentID());
+    refreshChoices();
+    refreshPurchaser();
+
+    m_issueDate->setDate(document->issueDate().date());
+    m_sellDate->setDate(document->sellDate().date());
+    m_dueDate->setDate(document->dueDate().date());
+    m_dueDateLabel->setText(form.dueDateLabel());
+    m_shortSellDate->setVisible(layout.shortSellDate);
+    m_shortSellDate->setChecked(document->shortSellDate());
+    setText(m_issuedIn, document->issuedIn());
+    if (m_remarks->toPlainText() != document->remarks())
+        m_remarks->setPlainText(document->remarks());
+    m_issueReason->setVisible(layout.issueReason);
+    m_issueReasonLabel->setVisible(layout.issueReason);
+    if (layout.issueReason && m_issueReason->currentText() != document->issueReason())
+        m_issueReason->setEditText(document->issueReason());
+
+    const QString code = form.currencyCode();
+    m_netLabel->setVisible(layout.netAndVatTotals);
+    m_vatLabel->setVisible(layout.netAndVatTotals);
+    m_net->setVisible(layout.netAndVatTotals);
+    m_vat->setVisible(layout.netAndVatTotals);
+    m_grossLabel->setText(layout.grossLabel);
+    m_net->setText(form.totalText(DocumentFormController::Total::Net) + QStringLiteral(" ") + code);
+    m_vat->setText(form.totalText(DocumentFormController::Total::Vat) + QStringLiteral(" ") + code);
+    m_gross->setText(form.totalText(DocumentFormController::Total::Gross) + QStringLiteral(" ") + code);
+    m_warning->setText(form.mixedCalculationsWarning());
+    m_warning->setVisible(!m_warning->text().isEmpty());
+    QStringList problems;
+    for (const QString &problem : {form.simplifiedInvoiceProblem(), form.settlementProblem()})
+        if (!problem.isEmpty())
+            problems << problem;
+    m_problems->setText(problems.join(QLatin1Char('\n')));
+    m_problems->setVisible(!problems.isEmpty());
+    m_addItem->setVisible(layout.itemButtons);
+    m_removeItem->setVisible(layout.itemButtons);
+
+    applyEditability();
+    validateFields();
+    m_refreshing = false;
+}
+
+void ZTDocumentFormView::refreshChoices()
+{
+    const DocumentFormController &form = *m_form;
+    ZTDocument *document = form.document();
+    {
+        const QSignalBlocker block(m_numbering);
+        m_numbering->clear();
+        m_numbering->addItem(tr("Numeracja"));
+        for (const DocumentFormController::NumberingChoice &choice : form.numberingChoices()) {
+            m_numbering->addItem(QStringLiteral("%1: %2").arg(choice.name, choice.number));
+            // Listed but not chosen while the document has a number of its own.
+            if (auto *items = qobject_cast<QStandardItemModel *>(m_numbering->model()); items && !choice.enabled)
+                items->item(m_numbering->count() - 1)->setEnabled(false);
+        }
+        m_numbering->addItem(tr("Konfiguruj..."));
+        m_numbering->setCurrentIndex(0);
+    }
+    {
+        const QSignalBlocker block(m_paymentType);
+        const QStringList types = form.paymentTypes();
+        if (m_paymentType->count() != types.size()) {
+            m_paymentType->clear();
+            m_paymentType->addItems(types);
+        }
+        const int index = m_paymentType->findText(document->paymentType());
+        m_paymentType->setCurrentIndex(index < 0 ? 0 : index);
+    }
+    {
+        const QSignalBlocker block(m_currency);
+        if (m_currency->count() == 0)
+            for (const ZTCurrency &currency : form.currencies())
+                m_currency->addItem(QStringLiteral("%1 (%2)").arg(currency.code(), currency.name()), currency.code());
+        m_currency->setCurrentIndex(qMax(0, m_currency->findData(form.currencyCode())));
+    }
+    {
+        const QSignalBlocker block(m_language);
+        if (m_language->count() == 0)
+            m_language->addItems(form.languages());
+        m_language->setCurrentIndex(form.languageIndex());
+    }
+    if (form.layout().issueReason && m_issueReason->count() == 0) {
+        const QSignalBlocker block(m_issueReason);
+        m_issueReason->addItems(form.issueReasons());
+        m_issueReason->setEditText(document->issueReason());
+    }
+}
+
+void ZTDocumentFormView::refreshPurchaser()
+{
+    const ZTPurchaser *purchaser = m_purchaser->purchaser();
+    const auto setText = [](QLineEdit *edit, const QString &text) {
+        if (edit->text() != text)
+            edit->setText(text);
+    };
+    setText(m_purchaserName, purchaser ? purchaser->name() : QString());
+    setText(m_purchaserNip, purchaser ? purchaser->nip() : QString());
+    setText(m_purchaserRecipient, purchaser ? purchaser->recipient() : QString());
+    const QString address = purchaser ? purchaser->address() : QString();
+    if (m_purchaserAddress->toPlainText() != address)
+        m_purchaserAddress->setPlainText(address);
+    const ZTSeller *seller = m_form->document()->seller();
+    QStringList lines;
+    if (seller)
+        for (const QString &line : {seller->name(), seller->address(), seller->nip().isEmpty() ? QString() : tr("NIP: %1").arg(seller->nip())})
+            if (!line.trimmed().isEmpty())
+                lines << line.trimmed();
+    m_seller->setText(lines.isEmpty() ? tr("Uzupełnij dane sprzedawcy w Preferencjach.") : lines.join(QLatin1Char('\n')));
+}
+
+void ZTDocumentFormView::applyEditability()
+{
+    const bool editable = m_form->documentEditable();
+    const DocumentFormController::Layout layout = m_form->layout();
+    const bool purchaserEditable = editable && layout.purchaserFollowsLock;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_purchaserName, m_purchaserAddress, m_purchaserNip})
+        w->setEnabled(purchaserEditable);
+    m_purchaserRecipient->setEnabled(editable);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_issueDate, m_sellDate, m_dueDate, m_dueDatePresets, m_shortSellDate,
+                                                       m_issuedIn, m_paymentType, m_language, m_issueReason, m_addItem})
+        w->setEnabled(editable);
+    m_remarks->setReadOnly(!editable);
+    m_currency->setEnabled(editable && layout.currencyChangeable);
+    m_number->setReadOnly(!(editable && m_form->document()->useCustomDocumentID()));
+    m_number->setFrame(editable && m_form->document()->useCustomDocumentID());
+    m_customNumber->setEnabled(m_form->customNumberSwitchEnabled());
+    m_numbering->setEnabled(editable && !m_form->document()->useCustomDocumentID());
+    m_issue->setVisible(m_form->document()->isDraft());
+    m_issue->setEnabled(editable);
+}
+
+void ZTDocumentFormView::validateFields()
+{
+    ZTDocument *document = m_form->document();
+    m_issueDate->validation().validateForObjectValue(document, QStringLiteral("issueDate"));
+    m_sellDate->validation().validateForObjectValue(document, QStringLiteral("sellDate"));
+    m_dueDate->validation().validateForObjectValue(document, QStringLiteral("dueDate"));
+    m_issuedIn->validation().validateForObjectValue(document, QStringLiteral("issuedIn"));
+    m_number->validation().validateForObjectValue(document, QStringLiteral("documentID"));
+    if (m_form->layout().issueReason)
+        m_issueReason->validation().validateForObjectValue(document, QStringLiteral("issueReason"));
+    const ZTPurchaser *purchaser = m_purchaser->purchaser();
+    // A new document's empty purchaser is no mistake yet: its fields are checked once the
+    // purchaser was typed or chosen, or the document was to be issued.
+    if (!purchaser || !m_purchaserChecked)
+        return;
+    m_purchaserName->validation().validateForObjectValue(purchaser, QStringLiteral("name"));
+    if (m_purchaser->checksNipAndAddress()) {
+        m_purchaserNip->validation().validateForObjectValue(purchaser, QStringLiteral("nip"));
+        m_purchaserAddress->validation().validateForObjectValue(purchaser, QStringLiteral("address"));
+    } else {
+        m_purchaserNip->validation().clear();
+        m_purchaserAddress->validation().clear();
+    }
+}
+
+void ZTDocumentFormView::issue()
+{
+    m_purchaserChecked = true;
+    // What is being typed counts: the field's edit is taken before the document issues.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
+    m_form->issueDocument();
+    refresh();
+}
+
+void ZTDocumentFormView::focusFirstField()
+{
+    if (m_purchaserName->isEnabled())
+        m_purchaserName->setFocus();
+    else
+        m_issueDate->setFocus();
+}
+
+// ---- questions as window-modal message boxes
+
+void ZTDocumentFormView::ask(const ZTActionQuestion &question, int defaultButton, std::function<void(int)> answered,
+                             const QString &suppressText, std::function<void(bool)> suppressToggled)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, question.title, question.text, QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("FormQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    QList<QAbstractButton *> buttons;
+    for (const QString &title : question.buttons)
+        buttons << box->addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+    if (!buttons.isEmpty()) {
+        box->setDefaultButton(qobject_cast<QPushButton *>(buttons.value(defaultButton, buttons.first())));
+        box->setEscapeButton(buttons.last());
+    }
+    if (!suppressText.isEmpty()) {
+        auto *check = new QCheckBox(suppressText, box);
+        box->setCheckBox(check);
+        if (suppressToggled)
+            connect(check, &QCheckBox::toggled, box, suppressToggled);
+    }
+    connect(box, &QMessageBox::finished, this, [box, buttons, answered] {
+        const qsizetype index = buttons.indexOf(box->clickedButton());
+        answered(index < 0 ? int(buttons.size()) - 1 : int(index));
+    });
+    box->open();
+}
+
+void ZTDocumentFormView::inform(const QString &title, const QString &text, const QString &button, std::function<void()> closed)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("FormMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setDefaultButton(box->addButton(button, QMessageBox::AcceptRole));
+    connect(box, &QMessageBox::finished, this, [closed] {
+        if (closed)
+            closed();
+    });
+    box->open();
+}

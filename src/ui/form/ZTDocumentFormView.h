@@ -1,0 +1,115 @@
+#pragma once
+
+#include "DocumentFormController.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QCompleter;
+class QFormLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStringListModel;
+class QToolButton;
+class ZTAppController;
+class ZTDocumentActions;
+class ZTDocumentFormPurchaserController;
+class ZTValidatedComboBox;
+class ZTValidatedDatePicker;
+class ZTValidatedTextEdit;
+class ZTValidatedTextField;
+class ZTValidationImageView;
+
+// The document form's widgets, bound to its controllers: every field shows the document and
+// hands each edit to the controller, which saves it; the checks' marks sit beside the fields. The
+// questions of the form are window-modal message boxes.
+class ZTDocumentFormView : public QWidget, public ZTFormDialogs
+{
+    Q_OBJECT
+
+public:
+    ZTDocumentFormView(ZTAppController &app, ZTDocumentActions &actions, ZTDocument *document, QWidget *parent = nullptr);
+    ~ZTDocumentFormView() override;
+
+    DocumentFormController &controller() const { return *m_form; }
+    ZTDocumentFormPurchaserController &purchaserController() const { return *m_purchaser; }
+    ZTDocument *document() const { return m_form->document(); }
+    // Where the item table goes.
+    QWidget *itemTableArea() const { return m_itemTableArea; }
+
+    // Shows the document again: values, marks, what may be edited.
+    void refresh();
+    // Issues the document as the issue button and Ctrl+Return do.
+    void issue();
+    // Puts the focus on the purchaser's name, where a new document starts.
+    void focusFirstField();
+
+    // ZTFormDialogs
+    void ask(const ZTActionQuestion &question, int defaultButton, std::function<void(int)> answered,
+             const QString &suppressText = {}, std::function<void(bool)> suppressToggled = {}) override;
+    void inform(const QString &title, const QString &text, const QString &button, std::function<void()> closed = {}) override;
+
+signals:
+    // The items' add and remove buttons.
+    void addItemRequested();
+    void removeItemRequested();
+
+private:
+    void build();
+    void connectFields();
+    void refreshChoices();
+    void refreshPurchaser();
+    void validateFields();
+    void applyEditability();
+    template <class Control> Control *field(QFormLayout *form, const QString &label, Control *control, const QString &name);
+    QWidget *withMark(QWidget *control, ZTValidationImageView *mark);
+
+    ZTAppController &m_app;
+    std::unique_ptr<DocumentFormController> m_form;
+    std::unique_ptr<ZTDocumentFormPurchaserController> m_purchaser;
+    bool m_refreshing = false;
+    bool m_purchaserChecked = false;
+
+    QLabel *m_header = nullptr;
+    QToolButton *m_padlock = nullptr;
+    QLabel *m_kindLabel = nullptr;
+    ZTValidatedTextField *m_number = nullptr;
+    QToolButton *m_customNumber = nullptr;
+    QComboBox *m_numbering = nullptr;
+    ZTValidatedTextField *m_purchaserName = nullptr;
+    QCompleter *m_customerCompleter = nullptr;
+    QStringListModel *m_customerNames = nullptr;
+    ZTValidatedTextEdit *m_purchaserAddress = nullptr;
+    ZTValidatedTextField *m_purchaserNip = nullptr;
+    ZTValidatedTextField *m_purchaserRecipient = nullptr;
+    QLabel *m_seller = nullptr;
+    ZTValidatedDatePicker *m_issueDate = nullptr;
+    ZTValidatedDatePicker *m_sellDate = nullptr;
+    ZTValidatedDatePicker *m_dueDate = nullptr;
+    QLabel *m_dueDateLabel = nullptr;
+    QToolButton *m_dueDatePresets = nullptr;
+    QCheckBox *m_shortSellDate = nullptr;
+    ZTValidatedTextField *m_issuedIn = nullptr;
+    QComboBox *m_paymentType = nullptr;
+    QComboBox *m_currency = nullptr;
+    QComboBox *m_language = nullptr;
+    ZTValidatedComboBox *m_issueReason = nullptr;
+    QLabel *m_issueReasonLabel = nullptr;
+    QWidget *m_itemTableArea = nullptr;
+    QPushButton *m_addItem = nullptr;
+    QPushButton *m_removeItem = nullptr;
+    QPlainTextEdit *m_remarks = nullptr;
+    QLabel *m_net = nullptr;
+    QLabel *m_vat = nullptr;
+    QLabel *m_gross = nullptr;
+    QLabel *m_netLabel = nullptr;
+    QLabel *m_vatLabel = nullptr;
+    QLabel *m_grossLabel = nullptr;
+    QLabel *m_warning = nullptr;
+    QLabel *m_problems = nullptr;
+    QPushButton *m_issue = nullptr;
+};
