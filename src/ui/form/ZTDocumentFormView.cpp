@@ -1,6 +1,7 @@
 #include "ZTDocumentFormView.h"
 
 #include "ZTDocumentFormPurchaserController.h"
+#include "ZTDocumentSettlementViewController.h"
 
 #include "app/ZTAppController.h"
 #include "model/ZTCurrency.h"
@@ -58,7 +59,7 @@ QLabel *amountLabel(const QString &name)
 
 ZTDocumentFormView::ZTDocumentFormView(ZTAppController &app, ZTDocumentActions &actions, ZTDocument *document,
                                        QWidget *parent)
-    : QWidget(parent), m_app(app)
+    : QWidget(parent), m_app(app), m_actions(actions)
 {
     setObjectName(QStringLiteral("DocumentFormView"));
     m_form = std::make_unique<DocumentFormController>(app, actions, *this, document);
@@ -252,6 +253,10 @@ void ZTDocumentFormView::build()
     m_removeItem->setEnabled(false);
     itemButtons->addWidget(m_addItem);
     itemButtons->addWidget(m_removeItem);
+    m_settlement = new QPushButton(tr("Rozliczenie…"));
+    m_settlement->setObjectName(QStringLiteral("oSettlementButton"));
+    m_settlement->setToolTip(tr("Rozliczenie marży: faktury zakupu towarów sprzedanych na tej fakturze"));
+    itemButtons->addWidget(m_settlement);
     itemButtons->addStretch(1);
     main->addLayout(itemButtons);
 
@@ -414,6 +419,8 @@ void ZTDocumentFormView::connectFields()
         if (!m_refreshing)
             form->setRemarks(m_remarks->toPlainText());
     });
+    connect(m_settlement, &QPushButton::clicked, this, &ZTDocumentFormView::openSettlement);
+    connect(form, &DocumentFormController::settlementRequested, this, &ZTDocumentFormView::openSettlement);
     connect(m_addItem, &QPushButton::clicked, this, &ZTDocumentFormView::addItemRequested);
     connect(m_removeItem, &QPushButton::clicked, this, &ZTDocumentFormView::removeItemRequested);
 }
@@ -478,6 +485,7 @@ void ZTDocumentFormView::refresh()
             problems << problem;
     m_problems->setText(problems.join(QLatin1Char('\n')));
     m_problems->setVisible(!problems.isEmpty());
+    m_settlement->setVisible(layout.marginProcedure);
     m_addItem->setVisible(layout.itemButtons);
     m_removeItem->setVisible(layout.itemButtons);
 
@@ -609,6 +617,17 @@ void ZTDocumentFormView::issue()
         focused->clearFocus();
     m_form->issueDocument();
     refresh();
+}
+
+void ZTDocumentFormView::openSettlement()
+{
+    if (!m_form->isMarginInvoiceDocument() || findChild<ZTDocumentSettlementSheet *>())
+        return;
+    emit endItemEditingRequested();
+    auto *sheet = new ZTDocumentSettlementSheet(m_actions, m_form->document(), m_form->documentEditable(), this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::finished, this, &ZTDocumentFormView::refresh);
+    sheet->open();
 }
 
 void ZTDocumentFormView::focusFirstField()

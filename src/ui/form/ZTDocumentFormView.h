@@ -45,6 +45,8 @@ public:
     void refresh();
     // Issues the document as the issue button and Ctrl+Return do.
     void issue();
+    // The settlement sheet of a margin invoice.
+    void openSettlement();
     // Puts the focus on the purchaser's name, where a new document starts.
     void focusFirstField();
 
@@ -57,6 +59,8 @@ signals:
     // The items' add and remove buttons.
     void addItemRequested();
     void removeItemRequested();
+    // Before a sheet opens over the form, the item table ends its cell editing.
+    void endItemEditingRequested();
 
 private:
     void build();
@@ -69,6 +73,7 @@ private:
     QWidget *withMark(QWidget *control, ZTValidationImageView *mark);
 
     ZTAppController &m_app;
+    ZTDocumentActions &m_actions;
     std::unique_ptr<DocumentFormController> m_form;
     std::unique_ptr<ZTDocumentFormPurchaserController> m_purchaser;
     bool m_refreshing = false;
@@ -102,6 +107,7 @@ private:
     QWidget *m_itemTableArea = nullptr;
     QPushButton *m_addItem = nullptr;
     QPushButton *m_removeItem = nullptr;
+    QPushButton *m_settlement = nullptr;
     QPlainTextEdit *m_remarks = nullptr;
     QLabel *m_net = nullptr;
     QLabel *m_vat = nullptr;
