@@ -244,6 +244,8 @@ public:
     // when in a foreign currency) is more than 15 000 zł, with a line of annex 15 taxed in
     // Poland: the split-payment annotation is due.
     bool proposesSplitPayment() const;
+    // What the seller risks when such an invoice goes without the annotation; empty otherwise.
+    QString splitPaymentWarning() const;
     // The exemption basis as printed and written: the document's own, else the label of its first
     // exempt line when that is more than the bare "zw"; empty when there is none.
     QString effectiveVatExemptionBasis() const;

@@ -219,6 +219,14 @@ bool ZTDocument::validateSimplifiedInvoice() const
     return simplifiedInvoiceLimitProblem(*this, totalGrossValue()).isEmpty();
 }
 
+QString ZTDocument::splitPaymentWarning() const
+{
+    if (splitPayment() || !proposesSplitPayment())
+        return {};
+    return QStringLiteral("Faktura spełnia warunki mechanizmu podzielonej płatności – bez adnotacji "
+                          "„mechanizm podzielonej płatności” sprzedawcy grozi dodatkowe zobowiązanie podatkowe");
+}
+
 // ---- the document as a whole
 
 bool ZTDocument::validateConsistencyErrors(Error &error) const
@@ -276,10 +284,8 @@ QStringList ZTDocument::issueWarnings() const
         warnings += s->propertyWarnings();
     for (const ZTDocumentItem *item : availableItems())
         warnings += item->propertyWarnings();
-    if (!splitPayment() && proposesSplitPayment())
-        warnings.append(QStringLiteral("Faktura spełnia warunki mechanizmu podzielonej płatności – bez adnotacji "
-                                       "„mechanizm podzielonej płatności” sprzedawcy grozi dodatkowe zobowiązanie "
-                                       "podatkowe"));
+    if (const QString split = splitPaymentWarning(); !split.isEmpty())
+        warnings.append(split);
     warnings.removeDuplicates();
     return warnings;
 }

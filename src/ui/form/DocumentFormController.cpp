@@ -1,6 +1,8 @@
 #include "DocumentFormController.h"
 
 #include "app/ZTAppController.h"
+#include "integrations/ZTNbpExchangeRates.h"
+#include "model/ZTCompanyContext.h"
 #include "model/ZTCurrency.h"
 #include "model/ZTCurrencyManager.h"
 #include "model/ZTDocument.h"
@@ -8,6 +10,9 @@
 #include "platform/ManagedObjectContext.h"
 #include "platform/SettingsStore.h"
 #include "ui/common/ZTNumberFormatters.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace {
 
@@ -18,6 +23,24 @@ QDateTime onDay(const QDate &day, const QDateTime &before)
     return QDateTime(day, before.isValid() ? before.time() : QTime(12, 0));
 }
 
+// The NBP lookups still running. A form that goes away does not wait for its lookup (the window
+// would stall while the NBP does not answer); the program waits for them only as it ends.
+QList<QPointer<QThread>> &runningLookups()
+{
+    static QList<QPointer<QThread>> lookups;
+    static const bool waitsAtExit = [] {
+        qAddPostRoutine([] {
+            for (const QPointer<QThread> &thread : std::as_const(runningLookups()))
+                if (thread)
+                    thread->wait();
+        });
+        return true;
+    }();
+    Q_UNUSED(waitsAtExit);
+    lookups.removeAll(nullptr);
+    return lookups;
+}
+
 } // namespace
 
 DocumentFormController::DocumentFormController(ZTAppController &app, ZTDocumentActions &actions, ZTFormDialogs &dialogs,
@@ -25,9 +48,16 @@ DocumentFormController::DocumentFormController(ZTAppController &app, ZTDocumentA
     : QObject(parent), m_app(app), m_actions(actions), m_dialogs(dialogs), m_document(document)
 {
     m_editable = document && document->isDraft();
+    // A draft in a foreign currency without a rate gets the NBP's proposal as it opens.
+    if (m_editable && showsExchangeRate() && !document->exchangeRate())
+        proposeExchangeRate();
 }
 
-DocumentFormController::~DocumentFormController() = default;
+DocumentFormController::~DocumentFormController()
+{
+    // A lookup still under way ends on its own; its answer is no longer wanted.
+    m_lookup = nullptr;
+}
 
 bool DocumentFormController::isMarginInvoiceDocument() const
 {
@@ -231,6 +261,8 @@ void DocumentFormController::setIssueDate(const QDate &date)
     m_document->setDueDate(ZTDocumentFormRules::dueDateFor(*m_document, presetDays, m_app.settings()));
     m_document->updateDocumentID();
     edited();
+    if (!m_rateTyped)
+        proposeExchangeRate();
 }
 
 void DocumentFormController::setSellDate(const QDate &date)
@@ -239,6 +271,9 @@ void DocumentFormController::setSellDate(const QDate &date)
         return;
     m_document->setSellDate(onDay(date, m_document->sellDate()));
     edited();
+    // The sale date fixes the rate: a proposed one follows it, a typed one stays.
+    if (!m_rateTyped)
+        proposeExchangeRate();
 }
 
 void DocumentFormController::setDueDate(const QDate &date)
@@ -289,6 +324,7 @@ void DocumentFormController::setCurrency(const QString &code)
     m_document->setCurrency(code);
     emit currencyChanged();
     edited();
+    proposeExchangeRate();
 }
 
 void DocumentFormController::setLanguageIndex(int index)
@@ -358,6 +394,124 @@ void DocumentFormController::chooseNumbering(int index)
     m_document->setDocIDSequencer(sequencers.at(index));
     m_document->updateDocumentID();
     edited();
+}
+
+// ---- e-Faktura fields
+
+bool DocumentFormController::showsExchangeRate() const
+{
+    return m_document->isInForeignCurrency();
+}
+
+void DocumentFormController::setExchangeRate(const std::optional<Decimal> &rate)
+{
+    if (!m_editable || rate == m_document->exchangeRate())
+        return;
+    m_rateTyped = true;
+    m_exchangeRateNote.clear();
+    m_document->setExchangeRate(rate);
+    edited();
+}
+
+void DocumentFormController::setExchangeRateTable(const QString &table)
+{
+    if (!m_editable || table == m_document->exchangeRateTable())
+        return;
+    m_rateTyped = true;
+    m_document->setExchangeRateTable(table);
+    edited();
+}
+
+void DocumentFormController::setExchangeRateDate(const QDate &date)
+{
+    if (!m_editable || date == m_document->exchangeRateDate().date())
+        return;
+    m_rateTyped = true;
+    m_document->setExchangeRateDate(date.isValid() ? QDateTime(date, QTime(12, 0)) : QDateTime());
+    edited();
+}
+
+void DocumentFormController::proposeExchangeRate()
+{
+    if (!m_editable || !showsExchangeRate())
+        return;
+    struct Lookup
+    {
+        QString currency;
+        QDate day;
+        std::optional<ZTNbpExchangeRates::Rate> rate;
+        Error error;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    lookup->currency = m_document->currency().trimmed().toUpper();
+    lookup->day = m_document->exchangeRateReferenceDay();
+    ZTNbpExchangeRates rates = ZTNbpExchangeRates::forSettings(m_app.settings(), m_document->company().folder());
+    m_rateTyped = false;
+    m_exchangeRateNote = tr("Pobieranie kursu NBP…");
+    // Asked away from the window's thread: the window answers while the NBP does not.
+    QThread *thread = QThread::create([rates, lookup]() mutable {
+        lookup->rate = rates.rateBefore(lookup->currency, lookup->day, lookup->error);
+    });
+    m_lookup = thread;
+    runningLookups().append(thread);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, thread, lookup] {
+        // Only the newest question counts, and only while nothing was typed since.
+        if (m_lookup != thread)
+            return;
+        m_lookup = nullptr;
+        const bool stillWanted = m_document && !m_rateTyped && m_editable
+            && m_document->currency().trimmed().toUpper() == lookup->currency;
+        if (stillWanted && lookup->rate) {
+            m_document->setExchangeRate(lookup->rate->mid);
+            m_document->setExchangeRateTable(lookup->rate->table);
+            m_document->setExchangeRateDate(QDateTime(lookup->rate->date, QTime(12, 0)));
+            m_exchangeRateNote = tr("Kurs średni NBP z tabeli %1 z dnia %2")
+                                     .arg(lookup->rate->table, lookup->rate->date.toString(QStringLiteral("dd.MM.yyyy")));
+            edited();
+        } else if (stillWanted) {
+            m_exchangeRateNote = lookup->error.localizedDescription();
+        } else {
+            m_exchangeRateNote.clear();
+        }
+        emit exchangeRateLookupFinished();
+    });
+    thread->start();
+}
+
+void DocumentFormController::setSplitPayment(bool on)
+{
+    if (!m_editable || (on == m_document->splitPayment() && m_document->splitPaymentChosen()))
+        return;
+    m_document->chooseSplitPayment(on);
+    edited();
+}
+
+QString DocumentFormController::splitPaymentWarning() const
+{
+    return m_document->splitPaymentWarning();
+}
+
+bool DocumentFormController::showsExemptionBasis() const
+{
+    return m_document->hasExemptItems();
+}
+
+void DocumentFormController::setVatExemptionBasis(const QString &basis)
+{
+    if (!m_editable || basis == m_document->vatExemptionBasis())
+        return;
+    m_document->setVatExemptionBasis(basis);
+    edited();
+}
+
+QString DocumentFormController::ksefState() const
+{
+    if (m_document->isAcceptedByKsef())
+        return tr("Przyjęta w KSeF, numer KSeF: %1").arg(m_document->ksefNumber());
+    if (m_document->hasLeftTheProgram())
+        return tr("Zapisana jako plik e-Faktury; nie można jej już zmienić");
+    return {};
 }
 
 // ---- the lock and issuing

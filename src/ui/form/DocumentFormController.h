@@ -2,6 +2,7 @@
 
 #include "app/ZTDocumentActions.h"
 #include "app/ZTDocumentFormRules.h"
+#include "platform/Decimal.h"
 
 #include <QDate>
 #include <QObject>
@@ -117,6 +118,25 @@ public:
     void toggleCustomDocumentID();
     void chooseNumbering(int index);
 
+    // ---- e-Faktura fields
+    // A foreign currency: the rate, its table and date, which the NBP's rate proposes.
+    bool showsExchangeRate() const;
+    // Where the rate came from, or why none was found (then it is typed by hand).
+    QString exchangeRateNote() const { return m_exchangeRateNote; }
+    void setExchangeRate(const std::optional<Decimal> &rate);
+    void setExchangeRateTable(const QString &table);
+    void setExchangeRateDate(const QDate &date);
+    // Asks the NBP, in the background, for the rate of the last business day before the day that
+    // fixes the document's; what the user types meanwhile wins.
+    void proposeExchangeRate();
+    bool exchangeRateLookupRunning() const { return m_lookup != nullptr; }
+    void setSplitPayment(bool on);
+    QString splitPaymentWarning() const;
+    bool showsExemptionBasis() const;
+    void setVatExemptionBasis(const QString &basis);
+    // An issued invoice's place in KSeF, read only; empty before it left the program.
+    QString ksefState() const;
+
     // ---- the lock and issuing
     void unlockDocumentEditing();
     void issueDocument();
@@ -125,6 +145,8 @@ public:
     void clearForm();
 
 signals:
+    // The NBP answered (or did not): the rate fields and their note show the result.
+    void exchangeRateLookupFinished();
     // The document changed (by an edit here or elsewhere): the fields show it again.
     void documentChanged();
     void editableChanged(bool editable);
@@ -151,4 +173,8 @@ private:
     ZTFormDialogs &m_dialogs;
     ZTDocument *m_document;
     bool m_editable = false;
+    // The rate was typed after the last proposal was asked for: the proposal no longer applies.
+    bool m_rateTyped = false;
+    QString m_exchangeRateNote;
+    QPointer<QObject> m_lookup;
 };

@@ -1,6 +1,8 @@
 #include "ZTDocumentFormView.h"
 
+#include "ZTDocumentFormItemTableController.h"
 #include "ZTDocumentFormPurchaserController.h"
+#include "ZTDocumentItemTableView.h"
 #include "ZTDocumentSettlementViewController.h"
 
 #include "app/ZTAppController.h"
@@ -10,6 +12,7 @@
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
 #include "ui/common/ZTIcons.h"
+#include "ui/common/ZTNumberField.h"
 #include "ui/common/ZTValidatedControls.h"
 #include "ui/common/ZTValidationImageView.h"
 
@@ -64,10 +67,14 @@ ZTDocumentFormView::ZTDocumentFormView(ZTAppController &app, ZTDocumentActions &
     setObjectName(QStringLiteral("DocumentFormView"));
     m_form = std::make_unique<DocumentFormController>(app, actions, *this, document);
     m_purchaser = std::make_unique<ZTDocumentFormPurchaserController>(app, actions, document);
+    m_items = std::make_unique<ZTDocumentFormItemTableController>(app, actions, document);
     const ZTPurchaser *purchaser = m_purchaser->purchaser();
     m_purchaserChecked = !document->isDraft() || (purchaser && !purchaser->name().trimmed().isEmpty());
     build();
     connectFields();
+    // The lines take their prices in the document's currency as the form opens.
+    if (m_form->documentEditable() && !document->isFinalInvoice())
+        m_items->documentCurrencyHasChanged();
     refresh();
 }
 
@@ -237,13 +244,75 @@ void ZTDocumentFormView::build()
     columns->addLayout(right, 1);
     main->addWidget(columnsBox);
 
+    // What the e-invoice needs beyond the usual: the rate of a foreign currency, split payment,
+    // the exemption's basis, and the invoice's place in KSeF.
+    m_eInvoiceBox = new QWidget;
+    m_eInvoiceBox->setObjectName(QStringLiteral("eInvoiceBox"));
+    auto *eInvoice = new QVBoxLayout(m_eInvoiceBox);
+    eInvoice->setContentsMargins(0, 0, 0, 0);
+    m_rateRow = new QWidget;
+    auto *rate = new QHBoxLayout(m_rateRow);
+    rate->setContentsMargins(0, 0, 0, 0);
+    m_exchangeRate = new ZTNumberField(std::make_shared<ZTLargerPrecisionDecimalFormatter>(4));
+    m_exchangeRate->setObjectName(QStringLiteral("oExchangeRate"));
+    m_exchangeRate->setMaximumWidth(110);
+    auto *rateLabel = new QLabel(tr("Kurs PLN:"));
+    rateLabel->setBuddy(m_exchangeRate);
+    m_exchangeRateTable = new QLineEdit;
+    m_exchangeRateTable->setObjectName(QStringLiteral("oExchangeRateTable"));
+    m_exchangeRateTable->setPlaceholderText(tr("np. 012/A/NBP/2026"));
+    m_exchangeRateTable->setMaximumWidth(170);
+    auto *tableLabel = new QLabel(tr("tabela:"));
+    tableLabel->setBuddy(m_exchangeRateTable);
+    m_exchangeRateDate = new ZTValidatedDatePicker;
+    m_exchangeRateDate->setObjectName(QStringLiteral("oExchangeRateDate"));
+    auto *dateLabel = new QLabel(tr("z dnia:"));
+    dateLabel->setBuddy(m_exchangeRateDate);
+    auto *fetch = new QToolButton;
+    fetch->setObjectName(QStringLiteral("oFetchExchangeRate"));
+    fetch->setText(tr("Kurs NBP"));
+    fetch->setToolTip(tr("Pobierz kurs średni NBP z ostatniego dnia roboczego przed dniem sprzedaży"));
+    connect(fetch, &QToolButton::clicked, m_form.get(), &DocumentFormController::proposeExchangeRate);
+    m_exchangeRateNote = new QLabel;
+    m_exchangeRateNote->setObjectName(QStringLiteral("oExchangeRateNote"));
+    m_exchangeRateNote->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{rateLabel, m_exchangeRate, tableLabel, m_exchangeRateTable, dateLabel,
+                                                       m_exchangeRateDate, fetch})
+        rate->addWidget(w);
+    rate->addWidget(m_exchangeRateNote, 1);
+    eInvoice->addWidget(m_rateRow);
+    auto *splitRow = new QHBoxLayout;
+    m_splitPayment = new QCheckBox(tr("Mechanizm podzielonej płatności"));
+    m_splitPayment->setObjectName(QStringLiteral("oSplitPayment"));
+    m_splitPaymentMark = new ZTValidationImageView;
+    splitRow->addWidget(m_splitPayment);
+    splitRow->addWidget(m_splitPaymentMark);
+    splitRow->addStretch(1);
+    eInvoice->addLayout(splitRow);
+    m_exemptionRow = new QWidget;
+    auto *exemption = new QHBoxLayout(m_exemptionRow);
+    exemption->setContentsMargins(0, 0, 0, 0);
+    m_exemptionBasis = new QLineEdit;
+    m_exemptionBasis->setObjectName(QStringLiteral("oVatExemptionBasis"));
+    auto *exemptionLabel = new QLabel(tr("Podstawa zwolnienia z VAT:"));
+    exemptionLabel->setBuddy(m_exemptionBasis);
+    exemption->addWidget(exemptionLabel);
+    exemption->addWidget(m_exemptionBasis, 1);
+    eInvoice->addWidget(m_exemptionRow);
+    m_ksefState = new QLabel;
+    m_ksefState->setObjectName(QStringLiteral("oKsefState"));
+    m_ksefState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    eInvoice->addWidget(m_ksefState);
+    main->addWidget(m_eInvoiceBox);
+
     // The lines.
     main->addWidget(boldLabel(tr("Pozycje")));
     m_itemTableArea = new QWidget;
     m_itemTableArea->setObjectName(QStringLiteral("itemTableArea"));
     auto *tableLayout = new QVBoxLayout(m_itemTableArea);
     tableLayout->setContentsMargins(0, 0, 0, 0);
-    m_itemTableArea->setMinimumHeight(160);
+    tableLayout->addWidget(m_items->table());
+    m_itemTableArea->setMinimumHeight(180);
     main->addWidget(m_itemTableArea, 1);
     auto *itemButtons = new QHBoxLayout;
     m_addItem = new QPushButton(ZTIcons::icon(QStringLiteral("DocumentNew")), tr("Dodaj pozycję"));
@@ -421,8 +490,28 @@ void ZTDocumentFormView::connectFields()
     });
     connect(m_settlement, &QPushButton::clicked, this, &ZTDocumentFormView::openSettlement);
     connect(form, &DocumentFormController::settlementRequested, this, &ZTDocumentFormView::openSettlement);
-    connect(m_addItem, &QPushButton::clicked, this, &ZTDocumentFormView::addItemRequested);
-    connect(m_removeItem, &QPushButton::clicked, this, &ZTDocumentFormView::removeItemRequested);
+    // The lines.
+    ZTDocumentFormItemTableController *items = m_items.get();
+    connect(m_addItem, &QPushButton::clicked, items, &ZTDocumentFormItemTableController::addDocumentItem);
+    connect(m_removeItem, &QPushButton::clicked, items, &ZTDocumentFormItemTableController::removeDocumentItem);
+    connect(items, &ZTDocumentFormItemTableController::rowRemovalAllowedChanged, m_removeItem, &QWidget::setEnabled);
+    connect(items, &ZTDocumentFormItemTableController::linesChanged, this, &ZTDocumentFormView::refresh);
+    connect(form, &DocumentFormController::currencyChanged, items, &ZTDocumentFormItemTableController::documentCurrencyHasChanged);
+    connect(this, &ZTDocumentFormView::endItemEditingRequested, items, &ZTDocumentFormItemTableController::endEditing);
+
+    // e-Faktura fields.
+    connect(form, &DocumentFormController::exchangeRateLookupFinished, this, &ZTDocumentFormView::refresh);
+    connect(m_exchangeRate, &ZTNumberField::valueCommitted, form, &DocumentFormController::setExchangeRate);
+    connect(m_exchangeRateTable, &QLineEdit::textEdited, form, &DocumentFormController::setExchangeRateTable);
+    connect(m_exchangeRateDate, &QDateEdit::dateChanged, this, [this, form](const QDate &date) {
+        if (!m_refreshing)
+            form->setExchangeRateDate(date);
+    });
+    connect(m_splitPayment, &QCheckBox::toggled, this, [this, form](bool on) {
+        if (!m_refreshing)
+            form->setSplitPayment(on);
+    });
+    connect(m_exemptionBasis, &QLineEdit::textEdited, form, &DocumentFormController::setVatExemptionBasis);
 }
 
 void ZTDocumentFormView::refresh()
@@ -485,6 +574,28 @@ void ZTDocumentFormView::refresh()
             problems << problem;
     m_problems->setText(problems.join(QLatin1Char('\n')));
     m_problems->setVisible(!problems.isEmpty());
+    m_rateRow->setVisible(form.showsExchangeRate());
+    if (form.showsExchangeRate()) {
+        if (!m_exchangeRate->hasFocus())
+            m_exchangeRate->setValue(document->exchangeRate());
+        if (m_exchangeRateTable->text() != document->exchangeRateTable())
+            m_exchangeRateTable->setText(document->exchangeRateTable());
+        m_exchangeRateDate->setDate(document->exchangeRateDate().isValid() ? document->exchangeRateDate().date()
+                                                                           : document->exchangeRateReferenceDay().addDays(-1));
+        m_exchangeRateNote->setText(form.exchangeRateNote());
+    }
+    m_splitPayment->setChecked(document->splitPayment());
+    if (const QString warning = form.splitPaymentWarning(); warning.isEmpty())
+        m_splitPaymentMark->disable();
+    else
+        m_splitPaymentMark->enableWithImage(QStringLiteral("WarningIndicator"), warning);
+    m_splitPayment->setToolTip(form.splitPaymentWarning());
+    m_exemptionRow->setVisible(form.showsExemptionBasis());
+    if (m_exemptionBasis->text() != document->vatExemptionBasis())
+        m_exemptionBasis->setText(document->vatExemptionBasis());
+    m_exemptionBasis->setPlaceholderText(document->effectiveVatExemptionBasis());
+    m_ksefState->setText(form.ksefState());
+    m_ksefState->setVisible(!m_ksefState->text().isEmpty());
     m_settlement->setVisible(layout.marginProcedure);
     m_addItem->setVisible(layout.itemButtons);
     m_removeItem->setVisible(layout.itemButtons);
@@ -575,6 +686,15 @@ void ZTDocumentFormView::applyEditability()
                                                        m_issuedIn, m_paymentType, m_language, m_issueReason, m_addItem})
         w->setEnabled(editable);
     m_remarks->setReadOnly(!editable);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_exchangeRate, m_exchangeRateTable, m_exchangeRateDate, m_splitPayment,
+                                                       m_exemptionBasis})
+        w->setEnabled(editable);
+    if (editable != m_items->isEditable()) {
+        if (editable)
+            m_items->enableEditing();
+        else
+            m_items->disableEditing();
+    }
     m_currency->setEnabled(editable && layout.currencyChangeable);
     m_number->setReadOnly(!(editable && m_form->document()->useCustomDocumentID()));
     m_number->setFrame(editable && m_form->document()->useCustomDocumentID());

@@ -9,6 +9,8 @@
 class QCheckBox;
 class QComboBox;
 class QCompleter;
+class QDateEdit;
+class QLineEdit;
 class QFormLayout;
 class QLabel;
 class QPlainTextEdit;
@@ -17,7 +19,9 @@ class QStringListModel;
 class QToolButton;
 class ZTAppController;
 class ZTDocumentActions;
+class ZTDocumentFormItemTableController;
 class ZTDocumentFormPurchaserController;
+class ZTNumberField;
 class ZTValidatedComboBox;
 class ZTValidatedDatePicker;
 class ZTValidatedTextEdit;
@@ -37,6 +41,7 @@ public:
 
     DocumentFormController &controller() const { return *m_form; }
     ZTDocumentFormPurchaserController &purchaserController() const { return *m_purchaser; }
+    ZTDocumentFormItemTableController &itemTableController() const { return *m_items; }
     ZTDocument *document() const { return m_form->document(); }
     // Where the item table goes.
     QWidget *itemTableArea() const { return m_itemTableArea; }
@@ -56,9 +61,6 @@ public:
     void inform(const QString &title, const QString &text, const QString &button, std::function<void()> closed = {}) override;
 
 signals:
-    // The items' add and remove buttons.
-    void addItemRequested();
-    void removeItemRequested();
     // Before a sheet opens over the form, the item table ends its cell editing.
     void endItemEditingRequested();
 
@@ -76,6 +78,7 @@ private:
     ZTDocumentActions &m_actions;
     std::unique_ptr<DocumentFormController> m_form;
     std::unique_ptr<ZTDocumentFormPurchaserController> m_purchaser;
+    std::unique_ptr<ZTDocumentFormItemTableController> m_items;
     bool m_refreshing = false;
     bool m_purchaserChecked = false;
 
@@ -104,6 +107,17 @@ private:
     QComboBox *m_language = nullptr;
     ZTValidatedComboBox *m_issueReason = nullptr;
     QLabel *m_issueReasonLabel = nullptr;
+    QWidget *m_eInvoiceBox = nullptr;
+    QWidget *m_rateRow = nullptr;
+    ZTNumberField *m_exchangeRate = nullptr;
+    QLineEdit *m_exchangeRateTable = nullptr;
+    QDateEdit *m_exchangeRateDate = nullptr;
+    QLabel *m_exchangeRateNote = nullptr;
+    QCheckBox *m_splitPayment = nullptr;
+    ZTValidationImageView *m_splitPaymentMark = nullptr;
+    QWidget *m_exemptionRow = nullptr;
+    QLineEdit *m_exemptionBasis = nullptr;
+    QLabel *m_ksefState = nullptr;
     QWidget *m_itemTableArea = nullptr;
     QPushButton *m_addItem = nullptr;
     QPushButton *m_removeItem = nullptr;

@@ -9,6 +9,8 @@
 #include "model/ZTPurchaser.h"
 #include "ui/form/DocumentFormController.h"
 
+#include "FakeNbp.h"
+
 #include <QSignalSpy>
 
 namespace {
@@ -46,6 +48,13 @@ struct ScriptedDialogs : ZTFormDialogs
 class DocumentFormControllerTest : public DocumentModelsFixture
 {
 protected:
+    void SetUp() override
+    {
+        DocumentModelsFixture::SetUp();
+        // No test asks the real NBP: a port nobody listens on refuses at once.
+        controller->settings().setValue(QStringLiteral("ZTNbpApiURL"), QStringLiteral("http://127.0.0.1:9/api"));
+    }
+
     std::unique_ptr<DocumentFormController> formFor(ZTDocument *document)
     {
         return std::make_unique<DocumentFormController>(*controller, *actions, dialogs, document);
@@ -287,4 +296,54 @@ TEST_F(DocumentFormControllerTest, ANumberOfOnesOwnIsAskedForAndGivenBack)
     EXPECT_EQ(dialogs.asked.size(), 1);
     EXPECT_FALSE(invoice->useCustomDocumentID());
     EXPECT_EQ(invoice->documentID(), automatic);
+}
+
+TEST_F(DocumentFormControllerTest, TheNbpRateIsProposedInTheBackgroundAndTypingWins)
+{
+    FakeNbp nbp;
+    nbp.addTable(QStringLiteral("2026-03-02"), QStringLiteral("042/A/NBP/2026"), QStringLiteral("4.3210"));
+    controller->settings().setValue(QStringLiteral("ZTNbpApiURL"), nbp.baseUrl());
+    ZTDocument *invoice = draft(QStringLiteral("FV/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 3));
+    auto form = formFor(invoice);
+    EXPECT_FALSE(form->showsExchangeRate());
+
+    // The lookup runs while the form goes on: the stand-in answers only once the loop turns.
+    form->setCurrency(QStringLiteral("EUR"));
+    EXPECT_TRUE(form->showsExchangeRate());
+    EXPECT_TRUE(form->exchangeRateLookupRunning());
+    EXPECT_FALSE(invoice->exchangeRate().has_value());
+    QSignalSpy finished(form.get(), &DocumentFormController::exchangeRateLookupFinished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(invoice->exchangeRate(), Decimal::parse(QStringLiteral("4.321")));
+    EXPECT_EQ(invoice->exchangeRateTable(), QStringLiteral("042/A/NBP/2026"));
+    EXPECT_EQ(invoice->exchangeRateDate().date(), QDate(2026, 3, 2));
+    EXPECT_TRUE(form->exchangeRateNote().contains(QStringLiteral("042/A/NBP/2026")));
+    EXPECT_FALSE(invoice->hasChanges());
+
+    // A rate typed while the NBP is being asked stays.
+    form->setSellDate(QDate(2026, 3, 4));
+    EXPECT_TRUE(form->exchangeRateLookupRunning());
+    form->setExchangeRate(Decimal::parse(QStringLiteral("4.5")));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(invoice->exchangeRate(), Decimal::parse(QStringLiteral("4.5")));
+    // …and a later date leaves it alone too.
+    form->setSellDate(QDate(2026, 3, 5));
+    EXPECT_FALSE(form->exchangeRateLookupRunning());
+}
+
+TEST_F(DocumentFormControllerTest, WithoutTheNbpTheRateIsTypedByHand)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 3));
+    auto form = formFor(invoice);
+    QSignalSpy finished(form.get(), &DocumentFormController::exchangeRateLookupFinished);
+    form->setCurrency(QStringLiteral("EUR"));
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(invoice->exchangeRate().has_value());
+    EXPECT_FALSE(form->exchangeRateNote().isEmpty());
+    form->setExchangeRate(Decimal::parse(QStringLiteral("4.2")));
+    form->setExchangeRateTable(QStringLiteral("041/A/NBP/2026"));
+    form->setExchangeRateDate(QDate(2026, 2, 27));
+    EXPECT_EQ(invoice->exchangeRate(), Decimal::parse(QStringLiteral("4.2")));
+    EXPECT_EQ(invoice->exchangeRateTable(), QStringLiteral("041/A/NBP/2026"));
+    EXPECT_FALSE(invoice->hasChanges());
 }
