@@ -1,5 +1,7 @@
 #include "ZTDocumentItemTableModel.h"
 
+#include <QRegularExpression>
+
 #include "ZTAppController.h"
 #include "ZTCellCheck.h"
 #include "ZTFetchedObjectsModel.h"
@@ -542,6 +544,8 @@ QVariant ZTDocumentItemTableModel::data(const QModelIndex &index, int role) cons
     case ZTCellCheck::StateRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: {
+        if (const auto refusal = m_refusals.constFind({line, int(column)}); refusal != m_refusals.constEnd())
+            return role == ZTCellCheck::StateRole ? QVariant(int(ZTCellCheck::Failure)) : QVariant(*refusal);
         // The line's checks show at its position, without stopping it being saved.
         const bool positionCell = column == Column::Position
                                   || (column == Column::PositionWithExpandingCheckbox && kind == RowKind::Corrected);
@@ -612,6 +616,8 @@ bool ZTDocumentItemTableModel::setData(const QModelIndex &index, const QVariant 
     if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
     bool changed = false;
+    const QPair<const ZTDocumentItem *, int> cell{line, int(column)};
+    const bool wasRefused = m_refusals.remove(cell) > 0;
     if (role == Qt::CheckStateRole) {
         if (!showsCheckbox(column, rowKind(index.row())))
             return false;
@@ -621,8 +627,12 @@ bool ZTDocumentItemTableModel::setData(const QModelIndex &index, const QVariant 
             return false;
         changed = setCellValue(line, column, value);
     }
-    if (!changed)
+    if (!changed) {
+        // A refusal (or its end) shows on the cell at once.
+        if (wasRefused || m_refusals.contains(cell))
+            emit dataChanged(index, index);
         return false;
+    }
     save();
     if (isCorrective())
         emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, columnCount() - 1));
@@ -661,11 +671,30 @@ bool ZTDocumentItemTableModel::setCellValue(ZTDocumentItem *line, Column column,
     }
     if (column == Column::VatRate) {
         const QString text = value.toString().trimmed();
-        const QList<ZTVatRateWithDescription> choices = ZTVatRatesManager(m_document->companySettings()).rateChoices();
+        ZTVatRatesManager rates(m_document->companySettings());
+        const QList<ZTVatRateWithDescription> choices = rates.rateChoices();
         const auto chosen = std::find_if(choices.begin(), choices.end(), [&text](const ZTVatRateWithDescription &rate) {
             return rate.formattedRateWithDescription() == text;
         });
-        line->setVatRateWithDescription(chosen != choices.end() ? *chosen : ZTVatRateWithDescription::fromText(text));
+        std::optional<ZTVatRateWithDescription> rate;
+        if (chosen != choices.end())
+            rate = *chosen;
+        Error error;
+        // Only a rate of the company's list: a typed "150" is refused, not taken as 150 %.
+        if (!rate)
+            rate = rates.rateForText(text, error);
+        // "8" typed for "8%".
+        static const QRegularExpression percentOnly(QStringLiteral("^\\d+([,.]\\d+)?$"));
+        if (!rate && percentOnly.match(text).hasMatch()) {
+            Error percentError;
+            rate = rates.rateForText(text + QLatin1Char('%'), percentError);
+        }
+        if (!rate) {
+            m_refusals.insert({line, int(column)}, error.localizedDescription().isEmpty() ? error.message()
+                                                                                            : error.localizedDescription());
+            return false;
+        }
+        line->setVatRateWithDescription(*rate);
         line->recalculate();
         return true;
     }

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QStringList>
 
@@ -135,6 +137,9 @@ private:
     QSet<const ZTDocumentItem *> m_expandedOriginals;
     QList<SortDescriptor> m_sort;
     QStringList m_vatRateTitles;
+    // What a cell refused of the last text typed into it (a rate the company has not), shown on
+    // the cell until a value is taken there.
+    QHash<QPair<const ZTDocumentItem *, int>, QString> m_refusals;
     bool m_grossMode = false;
     bool m_editable = false;
 };

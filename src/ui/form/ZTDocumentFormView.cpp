@@ -315,7 +315,8 @@ void ZTDocumentFormView::build()
     m_itemTableArea->setMinimumHeight(180);
     main->addWidget(m_itemTableArea, 1);
     auto *itemButtons = new QHBoxLayout;
-    m_addItem = new QPushButton(ZTIcons::icon(QStringLiteral("DocumentNew")), tr("Dodaj pozycję"));
+    // Alt+Y adds a line from anywhere in the form (the other letters belong to the menus).
+    m_addItem = new QPushButton(ZTIcons::icon(QStringLiteral("DocumentNew")), tr("Dodaj poz&ycję"));
     m_addItem->setObjectName(QStringLiteral("oAddItemButton"));
     m_removeItem = new QPushButton(ZTIcons::icon(QStringLiteral("Delete")), tr("Usuń pozycję"));
     m_removeItem->setObjectName(QStringLiteral("oRemoveItemButton"));

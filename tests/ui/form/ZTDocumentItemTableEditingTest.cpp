@@ -1,6 +1,8 @@
 // The item table adds, removes, orders and edits a document's lines, and saves each change at once.
 #include "ItemTableFixture.h"
 
+#include "app/ZTCellCheck.h"
+
 #include "model/ZTSettlementItem.h"
 #include "ui/form/ZTDocumentItemTableDelegate.h"
 
@@ -146,6 +148,30 @@ TEST_F(ItemTableEditing, EditsChangeTheLineSaveAndRedrawIt)
     EXPECT_FALSE(model.setData(cell(Column::Quantity), QVariant::fromValue(Decimal(7))));
     EXPECT_EQ(line->quantity(), Decimal(3));
     EXPECT_FALSE(model.setData(model.index(5, 0), QVariant::fromValue(Decimal(7))));
+}
+
+TEST_F(ItemTableEditing, ARateTheCompanyHasNotIsRefusedAndMarkedOnItsCell)
+{
+    ZTDocument *document = draftWithLines({QStringLiteral("Doradztwo")});
+    ZTDocumentFormItemTableController &table = open(document);
+    ZTDocumentItemTableModel &model = *table.itemModel();
+    const QModelIndex rate = model.index(0, model.columnOf(Column::VatRate));
+    const ZTDocumentItem *line = document->availableItems().first();
+
+    // "150" is no rate: the line keeps its 23 %, and the cell says why.
+    EXPECT_FALSE(model.setData(rate, QStringLiteral("150")));
+    EXPECT_EQ(line->vatRate(), Decimal::parse(QStringLiteral("0.23")));
+    EXPECT_EQ(rate.data(ZTCellCheck::StateRole).toInt(), int(ZTCellCheck::Failure));
+    EXPECT_TRUE(rate.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Nieznana stawka VAT „150”")))
+        << utf8(rate.data(Qt::ToolTipRole).toString());
+    EXPECT_TRUE(savedEverything());
+
+    // A rate of the list, typed as a number alone, is taken and the mark goes.
+    EXPECT_TRUE(model.setData(rate, QStringLiteral("8")));
+    EXPECT_EQ(line->vatRate(), Decimal::parse(QStringLiteral("0.08")));
+    EXPECT_EQ(rate.data(ZTCellCheck::StateRole).toInt(), int(ZTCellCheck::None));
+    EXPECT_TRUE(model.setData(rate, QStringLiteral("zw")));
+    EXPECT_EQ(utf8(rate.data().toString()), "zw");
 }
 
 TEST_F(ItemTableEditing, ATypedPriceIsTheLinesBaseAndItsCurrencySlotLearnsIt)

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A VAT invoice made in the window by the keyboard alone, on a display of its own (Xvfb,
+# 1400x900x24): Ctrl+N, the customer picked by typing part of its name, a line from the catalogue
+# (picked from the completion, its quantity typed, Tab from cell to cell), a line typed in full
+# (Return in the last cell of a line starts the next), Ctrl+Return to issue, and the list showing
+# it. The command-line tool then reads what the window stored. Pictures of each step stay in OUT.
+#
+# usage: form_e2e.sh TOLVANA TOLVANA_CLI OUTPUT_FOLDER
+set -euo pipefail
+TOLVANA=$1
+CLI=$2
+OUT=$3
+
+# shellcheck source=own_display.sh
+source "$(dirname "$0")/own_display.sh"
+json() { python3 -c "import json,sys; d=json.load(sys.stdin); print($1)"; }
+
+echo '{"name": "Zakład Łąkowy sp. z o.o.", "address": "ul. Krótka 2, 00-001 Warszawa", "issuesIn": "Warszawa"}' |
+  "$CLI" company add 5260250274 --json - >/dev/null
+echo '{"name": "ACME sp. z o.o.", "address": "ul. Długa 1, 00-950 Warszawa", "nip": "7740001454"}' |
+  "$CLI" customer add --json - >/dev/null
+echo '{"name": "Biuro Rachunkowe Suma", "address": "ul. Polna 3, 30-001 Kraków", "nip": "6760001234"}' |
+  "$CLI" customer add --json - >/dev/null
+echo '{"name": "Usługi księgowe", "unitName": "usł.", "vatRate": "23%", "currency1": "PLN", "netPrice1": "1000"}' |
+  "$CLI" product add --json - >/dev/null
+
+"$TOLVANA" 2>"$OUT/tolvana.log" &
+PROGRAM=$!
+trap 'kill $PROGRAM 2>/dev/null || true' EXIT
+await_main_window $PROGRAM
+focus "^Tolvana" >/dev/null
+
+keys ctrl+n
+sleep 1
+import -window root "$OUT/1-new-invoice.png"
+# The purchaser: three letters, the only match picked from the list.
+type_text "ACM"
+sleep 0.5
+import -window root "$OUT/2-customer-completion.png"
+keys Down Return
+sleep 0.5
+# A line from the catalogue: Alt+Y adds it and opens its name.
+keys alt+y
+sleep 0.5
+type_text "Usł"
+sleep 0.5
+import -window root "$OUT/3-product-completion.png"
+keys Down Return
+sleep 0.3
+keys Tab Tab
+type_text "2"
+keys Tab Tab Tab
+sleep 0.3
+# Return in the rate, the line's last cell, starts the next line.
+keys Return
+sleep 0.5
+type_text "Konsultacja"
+keys Tab
+type_text "godz."
+keys Tab
+type_text "3"
+keys Tab
+type_text "150"
+keys Tab
+sleep 0.3
+keys Escape
+sleep 0.3
+import -window root "$OUT/4-lines.png"
+keys ctrl+Return
+sleep 1.5
+import -window root "$OUT/5-issued.png"
+pictures_differ "$OUT/4-lines.png" "$OUT/5-issued.png" || fail "Ctrl+Return changed nothing on the screen"
+keys ctrl+q
+for _ in $(seq 1 100); do kill -0 $PROGRAM 2>/dev/null || break; sleep 0.1; done
+kill -0 $PROGRAM 2>/dev/null && fail "the window did not end on Ctrl+Q"
+
+# What the window stored, read by the command-line tool.
+LIST=$("$CLI" document list)
+echo "$LIST" >"$OUT/list.json"
+[[ $(json 'len(d)' <<<"$LIST") == 1 ]] || fail "expected one document: $LIST"
+[[ $(json 'd[0]["status"]' <<<"$LIST") == ISSUED ]] || fail "the invoice is not issued: $LIST"
+REF=$(json 'd[0]["ref"]' <<<"$LIST")
+SHOWN=$("$CLI" document show "$REF")
+echo "$SHOWN" >"$OUT/invoice.json"
+[[ $(json 'd["purchaser"]["name"]' <<<"$SHOWN") == "ACME sp. z o.o." ]] || fail "wrong purchaser"
+[[ $(json 'd["purchaser"]["nip"]' <<<"$SHOWN") == 7740001454 ]] || fail "the customer's NIP was not taken"
+LINES=$(json '"|".join("%s;%s;%s" % (i["name"], i["quantity"], i["netPrice"]) for i in d["items"])' <<<"$SHOWN")
+[[ "$LINES" == "Usługi księgowe;2;1000|Konsultacja;3;150" ]] || fail "lines: $LINES"
+# 2 × 1000 + 3 × 150 = 2450 net, 23 % VAT 563,50, 3013,50 gross.
+[[ $(json 'd["totalGrossValue"]' <<<"$SHOWN") == 3013.5 ]] || fail "gross: $(json 'd["totalGrossValue"]' <<<"$SHOWN")"
+echo "issued $(json 'd["documentID"]' <<<"$SHOWN") by the keyboard: $LINES"
