@@ -730,12 +730,18 @@ void ZTDocumentFormView::validateFields()
     }
 }
 
+void ZTDocumentFormView::commitEdits()
+{
+    m_items->endEditing();
+    for (ZTNumberField *number : findChildren<ZTNumberField *>())
+        number->commit();
+}
+
 void ZTDocumentFormView::issue()
 {
     m_purchaserChecked = true;
     // What is being typed counts: the field's edit is taken before the document issues.
-    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
-        focused->clearFocus();
+    commitEdits();
     m_form->issueDocument();
     refresh();
 }

@@ -48,6 +48,9 @@ public:
 
     // Shows the document again: values, marks, what may be edited.
     void refresh();
+    // Takes what is being typed (a cell of the item table, a number field not yet left) into the
+    // document, before the form is left or the window closes.
+    void commitEdits();
     // Issues the document as the issue button and Ctrl+Return do.
     void issue();
     // The settlement sheet of a margin invoice.

@@ -49,6 +49,9 @@ ZTAppWindowController::ZTAppWindowController(ZTAppController &app, ZTDocumentAct
     m_window->setWindowTitle(QStringLiteral("Tolvana"));
     m_window->resize(1100, 700);
     connect(m_window, &ZTMainWindow::closing, this, [this] {
+        if (m_formView)
+            if (auto *form = qobject_cast<ZTDocumentFormView *>(m_formView.data()))
+            form->commitEdits();
         for (ScopedObserver &observer : m_observers)
             observer.reset();
         m_observers.clear();
@@ -204,6 +207,9 @@ void ZTAppWindowController::clearForm()
 {
     m_formDocument = nullptr;
     if (m_formView) {
+        // Nothing typed is lost when the form is left.
+        if (auto *form = qobject_cast<ZTDocumentFormView *>(m_formView.data()))
+            form->commitEdits();
         m_contentPane->removeWidget(m_formView);
         m_formView->deleteLater();
         m_formView = nullptr;
@@ -212,6 +218,9 @@ void ZTAppWindowController::clearForm()
 
 void ZTAppWindowController::setContent(Content content, QWidget *view)
 {
+    if (m_formView && view != m_formView && m_contentPane->currentWidget() == m_formView)
+        if (auto *form = qobject_cast<ZTDocumentFormView *>(m_formView.data()))
+            form->commitEdits();
     if (m_contentPane->indexOf(view) < 0)
         m_contentPane->addWidget(view);
     m_contentPane->setCurrentWidget(view);

@@ -6,6 +6,7 @@
 
 #include "model/ZTCustomer.h"
 #include "model/ZTDocument.h"
+#include "model/ZTDocumentItem.h"
 #include "model/ZTPurchaser.h"
 #include "ui/common/ZTValidatedControls.h"
 #include "ui/form/ZTDocumentFormPurchaserController.h"
@@ -144,4 +145,28 @@ TEST_F(ZTDocumentFormViewTest, AnIssuedDocumentShowsItsPadlockAndLockedFields)
         EXPECT_FALSE(editable) << name;
     }
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("oTotalGross"))->text(), QStringLiteral("123,00 PLN"));
+}
+
+TEST_F(ZTDocumentFormViewTest, WhatIsBeingTypedIsKeptWhenTheFormIsLeft)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2));
+    auto view = show(invoice);
+    auto *table = view->findChild<QAbstractItemView *>(QStringLiteral("itemTable"));
+    ASSERT_NE(table, nullptr);
+    // A quantity typed into its cell, the cell not left.
+    const QAbstractItemModel *lines = table->model();
+    int quantityColumn = -1;
+    for (int c = 0; c < lines->columnCount(); ++c)
+        if (lines->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Ilość"))
+            quantityColumn = c;
+    ASSERT_GE(quantityColumn, 0);
+    table->setCurrentIndex(lines->index(0, quantityColumn));
+    table->edit(lines->index(0, quantityColumn));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    typeText(editor, QStringLiteral("5"));
+    view->commitEdits();
+    EXPECT_EQ(invoice->availableItems().first()->quantity(), Decimal(5));
+    EXPECT_FALSE(invoice->hasChanges());
 }
