@@ -6,6 +6,9 @@
 #include "model/ZTCurrency.h"
 #include "model/ZTCurrencyManager.h"
 #include "model/ZTDocument.h"
+#include "model/ZTPartyManagers.h"
+#include "model/ZTSeller.h"
+#include "model/ZTSellerTemplate.h"
 #include "numbering/ZTDocumentSmartSequencer.h"
 #include "platform/ManagedObjectContext.h"
 #include "platform/SettingsStore.h"
@@ -48,6 +51,12 @@ DocumentFormController::DocumentFormController(ZTAppController &app, ZTDocumentA
     : QObject(parent), m_app(app), m_actions(actions), m_dialogs(dialogs), m_document(document)
 {
     m_editable = document && document->isDraft();
+    // A new margin invoice starts with the procedure chosen last.
+    if (m_editable && isMarginInvoiceDocument() && document->marginInvoiceProcedure().isEmpty()) {
+        const QStringList codes = ZTSeller::marginProcedures().values();
+        if (!codes.isEmpty() && document->chooseMarginProcedure(codes.at(selectedMarginProcedure())))
+            m_actions.save(document);
+    }
     // A draft in a foreign currency without a rate gets the NBP's proposal as it opens.
     if (m_editable && showsExchangeRate() && !document->exchangeRate())
         proposeExchangeRate();
@@ -393,6 +402,98 @@ void DocumentFormController::chooseNumbering(int index)
         return;
     m_document->setDocIDSequencer(sequencers.at(index));
     m_document->updateDocumentID();
+    edited();
+}
+
+// ---- seller and margin procedure
+
+QList<ZTSellerTemplate *> DocumentFormController::sellerTemplates() const
+{
+    ZTSellerTemplateManager &templates = m_app.sellerTemplateManager();
+    return isMarginInvoiceDocument() ? templates.findAllWithMarginProcedureInfo() : templates.findAllOrdered();
+}
+
+QStringList DocumentFormController::sellerTemplateNames() const
+{
+    QStringList names;
+    for (const ZTSellerTemplate *sellerTemplate : sellerTemplates())
+        names << sellerTemplate->templateNameWithInfo();
+    return names;
+}
+
+int DocumentFormController::selectedSellerTemplate() const
+{
+    if (m_sellerTemplate >= 0)
+        return m_sellerTemplate;
+    const QList<ZTSellerTemplate *> templates = sellerTemplates();
+    if (templates.isEmpty())
+        return -1;
+    const ZTSellerTemplate *best = m_app.sellerTemplateManager().sellerTemplateBestFittingSeller(m_document->seller());
+    const qsizetype index = templates.indexOf(const_cast<ZTSellerTemplate *>(best));
+    return index < 0 ? 0 : int(index);
+}
+
+qsizetype DocumentFormController::completeSellerTemplatesCount() const
+{
+    ZTSellerTemplateManager &templates = m_app.sellerTemplateManager();
+    return isMarginInvoiceDocument() ? templates.completeSellerTemplatesWithMarginProcedureCount()
+                                     : templates.completeSellerTemplatesCount();
+}
+
+bool DocumentFormController::sellerPopupEnabled() const
+{
+    return m_editable && !m_document->isCorrectiveInvoice() && !sellerTemplates().isEmpty();
+}
+
+void DocumentFormController::chooseSellerTemplate(int index)
+{
+    const QList<ZTSellerTemplate *> templates = sellerTemplates();
+    if (!sellerPopupEnabled() || index < 0 || index >= templates.size())
+        return;
+    m_sellerTemplate = index;
+    // A VAT invoice made from a pro forma keeps the seller the pro forma had.
+    if (m_document->hasFormerProformaInvoice())
+        return;
+    m_document->updateWithSellerTemplate(templates.at(index));
+    edited();
+}
+
+QString DocumentFormController::sellerLanguageWarning() const
+{
+    const QList<ZTSellerTemplate *> templates = sellerTemplates();
+    const int index = selectedSellerTemplate();
+    if (index < 0 || index >= templates.size())
+        return {};
+    if (templates.at(index)->defaultDocumentSecondLanguage().value_or(0) == languageIndex())
+        return {};
+    return tr("Dokument zostanie wystawiony w języku ustawionym w formularzu");
+}
+
+QStringList DocumentFormController::marginProcedureNames() const
+{
+    return ZTSeller::marginProcedures().keys();
+}
+
+int DocumentFormController::selectedMarginProcedure() const
+{
+    const QMap<QString, QString> procedures = ZTSeller::marginProcedures();
+    QString code = m_document->marginInvoiceProcedure();
+    if (code.isEmpty())
+        code = m_app.settings().value(QStringLiteral("ZTMarginInvoiceLastProcedure")).toString();
+    const qsizetype index = procedures.values().indexOf(code);
+    return index < 0 ? 0 : int(index);
+}
+
+void DocumentFormController::chooseMarginProcedure(int index)
+{
+    const QStringList codes = ZTSeller::marginProcedures().values();
+    if (!m_editable || !isMarginInvoiceDocument() || index < 0 || index >= codes.size())
+        return;
+    if (!m_document->chooseMarginProcedure(codes.at(index)))
+        return;
+    // The next margin invoice starts with the procedure chosen last.
+    m_app.settings().setValue(QStringLiteral("ZTMarginInvoiceLastProcedure"), codes.at(index));
+    m_app.settings().synchronize();
     edited();
 }
 

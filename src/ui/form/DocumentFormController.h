@@ -118,6 +118,20 @@ public:
     void toggleCustomDocumentID();
     void chooseNumbering(int index);
 
+    // ---- seller and margin procedure
+    // The seller templates offered (for a margin invoice those with a margin procedure), in order.
+    QStringList sellerTemplateNames() const;
+    int selectedSellerTemplate() const;
+    // How many complete templates exist: none shows the note to fill one in, one needs no chooser.
+    qsizetype completeSellerTemplatesCount() const;
+    bool sellerPopupEnabled() const;
+    void chooseSellerTemplate(int index);
+    // The chosen template prints in another language than the form's.
+    QString sellerLanguageWarning() const;
+    QStringList marginProcedureNames() const;
+    int selectedMarginProcedure() const;
+    void chooseMarginProcedure(int index);
+
     // ---- e-Faktura fields
     // A foreign currency: the rate, its table and date, which the NBP's rate proposes.
     bool showsExchangeRate() const;
@@ -165,6 +179,7 @@ signals:
 
 private:
     void setEditable(bool editable);
+    QList<class ZTSellerTemplate *> sellerTemplates() const;
     void edited();
     void issueWith(const ZTActionAnswers &answers);
 
@@ -173,6 +188,7 @@ private:
     ZTFormDialogs &m_dialogs;
     ZTDocument *m_document;
     bool m_editable = false;
+    int m_sellerTemplate = -1;
     // The rate was typed after the last proposal was asked for: the proposal no longer applies.
     bool m_rateTyped = false;
     QString m_exchangeRateNote;

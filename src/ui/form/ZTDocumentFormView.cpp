@@ -187,6 +187,14 @@ void ZTDocumentFormView::build()
     m_purchaserNip = field(left, tr("NIP:"), new ZTValidatedTextField, QStringLiteral("oPurchaserNip"));
     m_purchaserRecipient = field(left, tr("Odbiorca:"), new ZTValidatedTextField, QStringLiteral("oPurchaserRecipient"));
     left->addRow(boldLabel(tr("Sprzedawca")));
+    m_sellerTemplate = new QComboBox;
+    m_sellerTemplate->setObjectName(QStringLiteral("oSellerTemplate"));
+    m_sellerMark = new ZTValidationImageView;
+    m_sellerMark->setObjectName(QStringLiteral("oSellerValidationImage"));
+    auto *templateLabel = new QLabel(tr("Szablon:"));
+    templateLabel->setBuddy(m_sellerTemplate);
+    left->addRow(templateLabel, withMark(m_sellerTemplate, m_sellerMark));
+    m_partiesForm = left;
     m_seller = new QLabel;
     m_seller->setObjectName(QStringLiteral("oSellerBox"));
     m_seller->setWordWrap(true);
@@ -231,6 +239,11 @@ void ZTDocumentFormView::build()
     m_language = new QComboBox;
     m_language->setObjectName(QStringLiteral("oDocLanguage"));
     right->addRow(tr("Język dokumentu:"), m_language);
+    m_marginProcedure = new QComboBox;
+    m_marginProcedure->setObjectName(QStringLiteral("oMarginProcedure"));
+    m_marginProcedureLabel = new QLabel(tr("Procedura marży:"));
+    m_marginProcedureLabel->setBuddy(m_marginProcedure);
+    right->addRow(m_marginProcedureLabel, m_marginProcedure);
     m_issueReason = new ZTValidatedComboBox;
     m_issueReason->setObjectName(QStringLiteral("oIssueReason"));
     m_issueReason->setEditable(true);
@@ -447,6 +460,9 @@ void ZTDocumentFormView::connectFields()
         refresh();
     });
 
+    connect(m_sellerTemplate, qOverload<int>(&QComboBox::activated), form, &DocumentFormController::chooseSellerTemplate);
+    connect(m_marginProcedure, qOverload<int>(&QComboBox::activated), form, &DocumentFormController::chooseMarginProcedure);
+
     // Dates and terms.
     connect(m_issueDate, &QDateEdit::dateChanged, this, [this, form](const QDate &date) {
         if (!m_refreshing)
@@ -598,6 +614,14 @@ void ZTDocumentFormView::refresh()
     m_ksefState->setText(form.ksefState());
     m_ksefState->setVisible(!m_ksefState->text().isEmpty());
     m_settlement->setVisible(layout.marginProcedure);
+    m_marginProcedure->setVisible(layout.marginProcedure);
+    m_marginProcedureLabel->setVisible(layout.marginProcedure);
+    if (layout.marginProcedure) {
+        const QSignalBlocker block(m_marginProcedure);
+        if (m_marginProcedure->count() == 0)
+            m_marginProcedure->addItems(form.marginProcedureNames());
+        m_marginProcedure->setCurrentIndex(form.selectedMarginProcedure());
+    }
     m_addItem->setVisible(layout.itemButtons);
     m_removeItem->setVisible(layout.itemButtons);
 
@@ -669,10 +693,31 @@ void ZTDocumentFormView::refreshPurchaser()
     const ZTSeller *seller = m_form->document()->seller();
     QStringList lines;
     if (seller)
-        for (const QString &line : {seller->name(), seller->address(), seller->nip().isEmpty() ? QString() : tr("NIP: %1").arg(seller->nip())})
+        for (const QString &line : {seller->name(), seller->address(),
+                                    seller->nip().isEmpty() ? QString() : tr("NIP: %1").arg(seller->nip()),
+                                    seller->bankAccountNumber().isEmpty() ? QString()
+                                                                          : tr("Konto: %1").arg(seller->bankAccountNumber())})
             if (!line.trimmed().isEmpty())
                 lines << line.trimmed();
-    m_seller->setText(lines.isEmpty() ? tr("Uzupełnij dane sprzedawcy w Preferencjach.") : lines.join(QLatin1Char('\n')));
+    // Without a complete seller template the seller is filled in once, in the preferences.
+    const qsizetype complete = m_form->completeSellerTemplatesCount();
+    if (complete == 0)
+        lines.prepend(tr("Brak kompletnych danych sprzedawcy: uzupełnij nazwę, adres i NIP w Preferencjach."));
+    m_seller->setText(lines.join(QLatin1Char('\n')));
+    {
+        const QSignalBlocker block(m_sellerTemplate);
+        const QStringList names = m_form->sellerTemplateNames();
+        m_sellerTemplate->clear();
+        m_sellerTemplate->addItems(names);
+        m_sellerTemplate->setCurrentIndex(m_form->selectedSellerTemplate());
+    }
+    const bool chooser = complete >= 2;
+    m_partiesForm->setRowVisible(m_sellerTemplate->parentWidget(), chooser);
+    m_sellerTemplate->setEnabled(m_form->sellerPopupEnabled());
+    if (const QString warning = m_form->sellerLanguageWarning(); warning.isEmpty() || !chooser)
+        m_sellerMark->disable();
+    else
+        m_sellerMark->enableWithImage(QStringLiteral("WarningIndicator"), warning);
 }
 
 void ZTDocumentFormView::applyEditability()
@@ -697,6 +742,7 @@ void ZTDocumentFormView::applyEditability()
             m_items->disableEditing();
     }
     m_currency->setEnabled(editable && layout.currencyChangeable);
+    m_marginProcedure->setEnabled(editable);
     m_number->setReadOnly(!(editable && m_form->document()->useCustomDocumentID()));
     m_number->setFrame(editable && m_form->document()->useCustomDocumentID());
     m_customNumber->setEnabled(m_form->customNumberSwitchEnabled());

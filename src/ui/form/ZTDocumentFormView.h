@@ -98,6 +98,11 @@ private:
     ZTValidatedTextField *m_purchaserNip = nullptr;
     ZTValidatedTextField *m_purchaserRecipient = nullptr;
     QLabel *m_seller = nullptr;
+    QComboBox *m_sellerTemplate = nullptr;
+    QFormLayout *m_partiesForm = nullptr;
+    ZTValidationImageView *m_sellerMark = nullptr;
+    QComboBox *m_marginProcedure = nullptr;
+    QLabel *m_marginProcedureLabel = nullptr;
     ZTValidatedDatePicker *m_issueDate = nullptr;
     ZTValidatedDatePicker *m_sellDate = nullptr;
     ZTValidatedDatePicker *m_dueDate = nullptr;

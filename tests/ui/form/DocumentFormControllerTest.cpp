@@ -7,6 +7,8 @@
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentItem.h"
 #include "model/ZTPurchaser.h"
+#include "model/ZTSeller.h"
+#include "model/ZTSellerTemplate.h"
 #include "ui/form/DocumentFormController.h"
 
 #include "FakeNbp.h"
@@ -346,4 +348,59 @@ TEST_F(DocumentFormControllerTest, WithoutTheNbpTheRateIsTypedByHand)
     EXPECT_EQ(invoice->exchangeRate(), Decimal::parse(QStringLiteral("4.2")));
     EXPECT_EQ(invoice->exchangeRateTable(), QStringLiteral("041/A/NBP/2026"));
     EXPECT_FALSE(invoice->hasChanges());
+}
+
+TEST_F(DocumentFormControllerTest, ASecondSellerTemplateIsChosenInTheFormAndItsLanguageIsNoted)
+{
+    const auto sellerTemplate = [this](const QString &name, int order, int language) {
+        auto *t = context().insertNewObject<ZTSellerTemplate>(QStringLiteral("SellerTemplate"));
+        t->setTemplateName(name);
+        t->setName(name);
+        t->setAddress(QStringLiteral("ul. Krótka 2, 00-001 Warszawa"));
+        t->setNip(QStringLiteral("5260250274"));
+        t->setOrder(order);
+        t->setDefaultDocumentSecondLanguage(language);
+        return t;
+    };
+    sellerTemplate(QStringLiteral("Sklep"), 100, 0);
+    sellerTemplate(QStringLiteral("Export Sp. z o.o."), 101, 1);
+    ASSERT_TRUE(actions->save().done());
+    ZTDocument *invoice = draft(QStringLiteral("FV/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2));
+    auto form = formFor(invoice);
+    ASSERT_GE(form->completeSellerTemplatesCount(), 2);
+    EXPECT_TRUE(form->sellerPopupEnabled());
+    const QStringList names = form->sellerTemplateNames();
+    const int exportTemplate = int(std::find_if(names.begin(), names.end(), [](const QString &n) { return n.contains(QStringLiteral("Export")); })
+                                   - names.begin());
+    ASSERT_LT(exportTemplate, names.size());
+    form->chooseSellerTemplate(exportTemplate);
+    EXPECT_EQ(form->selectedSellerTemplate(), exportTemplate);
+    EXPECT_EQ(invoice->seller()->name(), QStringLiteral("Export Sp. z o.o."));
+    EXPECT_FALSE(invoice->hasChanges());
+    // The template brings its English; set back to Polish in the form, the form says which counts.
+    EXPECT_EQ(form->languageIndex(), 1);
+    EXPECT_TRUE(form->sellerLanguageWarning().isEmpty());
+    form->setLanguageIndex(0);
+    EXPECT_EQ(form->sellerLanguageWarning(), QStringLiteral("Dokument zostanie wystawiony w języku ustawionym w formularzu"));
+}
+
+TEST_F(DocumentFormControllerTest, AMarginInvoiceStartsWithTheProcedureChosenLast)
+{
+    ZTDocument *first = draft(QStringLiteral("FM/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2), 64);
+    auto form = formFor(first);
+    const QStringList names = form->marginProcedureNames();
+    ASSERT_GE(names.size(), 2);
+    EXPECT_FALSE(first->marginInvoiceProcedure().isEmpty());
+    form->chooseMarginProcedure(1);
+    const QString chosen = ZTSeller::marginProcedures().value(names.at(1));
+    EXPECT_EQ(first->marginInvoiceProcedure(), chosen);
+    EXPECT_EQ(controller->settings().value(QStringLiteral("ZTMarginInvoiceLastProcedure")).toString(), chosen);
+    EXPECT_FALSE(first->hasChanges());
+
+    ZTDocument *second = draft(QStringLiteral("FM/2/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2), 64);
+    second->setMarginInvoiceProcedure(QString());
+    ASSERT_TRUE(actions->save(second).done());
+    auto next = formFor(second);
+    EXPECT_EQ(second->marginInvoiceProcedure(), chosen);
+    EXPECT_EQ(next->selectedMarginProcedure(), 1);
 }
