@@ -48,6 +48,14 @@ QDateTime dueDateFor(const ZTDocument &document, std::optional<int> presetDays, 
     return issued.addSecs(qint64(days) * 86400);
 }
 
+QDate rateTableDayBefore(const QDate &day)
+{
+    QDate before = day.addDays(-1);
+    while (before.dayOfWeek() > 5)
+        before = before.addDays(-1);
+    return before;
+}
+
 bool settlementMissing(const ZTDocument &document)
 {
     const QList<ZTSettlementItem *> settlement = document.sortedSettlementItems();

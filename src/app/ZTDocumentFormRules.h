@@ -30,6 +30,10 @@ QList<ZTDueDatePreset> dueDatePresets(const ZTDocument &document, const Settings
 // due days of the purchaser's customer, else the company's interval.
 QDateTime dueDateFor(const ZTDocument &document, std::optional<int> presetDays, const SettingsStore &settings);
 
+// The working day before the day (a weekend stepped over): where a rate typed by hand is dated
+// until the user gives its table's own date.
+QDate rateTableDayBefore(const QDate &day);
+
 // A margin invoice without a settlement that can be issued: none, fewer settlement lines than
 // lines, or settlement lines whose gross values sum to nothing.
 bool settlementMissing(const ZTDocument &document);

@@ -511,6 +511,11 @@ void DocumentFormController::setExchangeRate(const std::optional<Decimal> &rate)
     m_rateTyped = true;
     m_exchangeRateNote.clear();
     m_document->setExchangeRate(rate);
+    // The rate's table date the field shows is stored with it: the last working day before the
+    // day that fixes the rate, which the user corrects when the table was another day's.
+    if (rate && !m_document->exchangeRateDate().isValid())
+        m_document->setExchangeRateDate(QDateTime(ZTDocumentFormRules::rateTableDayBefore(m_document->exchangeRateReferenceDay()),
+                                                  QTime(12, 0)));
     edited();
 }
 

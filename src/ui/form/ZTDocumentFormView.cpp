@@ -235,7 +235,10 @@ void ZTDocumentFormView::build()
     right->addRow(tr("Sposób płatności:"), m_paymentType);
     m_currency = new QComboBox;
     m_currency->setObjectName(QStringLiteral("oCurrency"));
-    right->addRow(tr("Waluta:"), m_currency);
+    // Alt+W and Alt+K reach the currency and its rate from anywhere in the form.
+    auto *currencyLabel = new QLabel(tr("&Waluta:"));
+    currencyLabel->setBuddy(m_currency);
+    right->addRow(currencyLabel, m_currency);
     m_language = new QComboBox;
     m_language->setObjectName(QStringLiteral("oDocLanguage"));
     right->addRow(tr("Język dokumentu:"), m_language);
@@ -269,7 +272,7 @@ void ZTDocumentFormView::build()
     m_exchangeRate = new ZTNumberField(std::make_shared<ZTLargerPrecisionDecimalFormatter>(4));
     m_exchangeRate->setObjectName(QStringLiteral("oExchangeRate"));
     m_exchangeRate->setMaximumWidth(110);
-    auto *rateLabel = new QLabel(tr("Kurs PLN:"));
+    auto *rateLabel = new QLabel(tr("&Kurs PLN:"));
     rateLabel->setBuddy(m_exchangeRate);
     m_exchangeRateTable = new QLineEdit;
     m_exchangeRateTable->setObjectName(QStringLiteral("oExchangeRateTable"));
@@ -279,7 +282,7 @@ void ZTDocumentFormView::build()
     tableLabel->setBuddy(m_exchangeRateTable);
     m_exchangeRateDate = new ZTValidatedDatePicker;
     m_exchangeRateDate->setObjectName(QStringLiteral("oExchangeRateDate"));
-    auto *dateLabel = new QLabel(tr("z dnia:"));
+    auto *dateLabel = new QLabel(tr("Data kursu:"));
     dateLabel->setBuddy(m_exchangeRateDate);
     auto *fetch = new QToolButton;
     fetch->setObjectName(QStringLiteral("oFetchExchangeRate"));
@@ -597,8 +600,9 @@ void ZTDocumentFormView::refresh()
             m_exchangeRate->setValue(document->exchangeRate());
         if (m_exchangeRateTable->text() != document->exchangeRateTable())
             m_exchangeRateTable->setText(document->exchangeRateTable());
-        m_exchangeRateDate->setDate(document->exchangeRateDate().isValid() ? document->exchangeRateDate().date()
-                                                                           : document->exchangeRateReferenceDay().addDays(-1));
+        m_exchangeRateDate->setDate(document->exchangeRateDate().isValid()
+                                        ? document->exchangeRateDate().date()
+                                        : ZTDocumentFormRules::rateTableDayBefore(document->exchangeRateReferenceDay()));
         m_exchangeRateNote->setText(form.exchangeRateNote());
     }
     m_splitPayment->setChecked(document->splitPayment());

@@ -19,10 +19,12 @@ echo '{"name": "Zakład Łąkowy sp. z o.o.", "address": "ul. Krótka 2, 00-001 
   "$CLI" company add 5260250274 --json - >/dev/null
 echo '{"name": "ACME sp. z o.o.", "address": "ul. Długa 1, 00-950 Warszawa", "nip": "7740001454"}' |
   "$CLI" customer add --json - >/dev/null
-echo '{"name": "Biuro Rachunkowe Suma", "address": "ul. Polna 3, 30-001 Kraków", "nip": "6760001234"}' |
+echo '{"name": "Biuro Rachunkowe Suma", "address": "ul. Polna 3, 30-001 Kraków", "nip": "6760001238"}' |
   "$CLI" customer add --json - >/dev/null
 echo '{"name": "Usługi księgowe", "unitName": "usł.", "vatRate": "23%", "currency1": "PLN", "netPrice1": "1000"}' |
   "$CLI" product add --json - >/dev/null
+# The NBP is not asked from here: a port nobody listens on answers at once, and the rate is typed.
+"$CLI" settings set ZTNbpApiURL '"http://127.0.0.1:9/api"' >/dev/null
 
 "$TOLVANA" 2>"$OUT/tolvana.log" &
 PROGRAM=$!
@@ -70,6 +72,40 @@ keys ctrl+Return
 sleep 1.5
 import -window root "$OUT/5-issued.png"
 pictures_differ "$OUT/4-lines.png" "$OUT/5-issued.png" || fail "Ctrl+Return changed nothing on the screen"
+
+# An invoice in euro for the other customer, its rate typed by hand (Alt+W the currency, Alt+K
+# the rate).
+keys ctrl+n
+sleep 1
+type_text "Biu"
+sleep 0.5
+keys Down Return
+sleep 0.3
+keys alt+y
+sleep 0.5
+type_text "Tłumaczenie"
+keys Tab Tab
+type_text "1"
+keys Tab
+type_text "500"
+keys Tab
+sleep 0.3
+keys Escape
+keys alt+w
+sleep 0.3
+type_text "E"
+sleep 1
+keys alt+k
+type_text "4,2512"
+keys Tab
+type_text "240/A/NBP/2026"
+keys Tab
+sleep 0.3
+import -window root "$OUT/6-euro.png"
+keys ctrl+Return
+sleep 1.5
+import -window root "$OUT/7-euro-issued.png"
+
 keys ctrl+q
 for _ in $(seq 1 100); do kill -0 $PROGRAM 2>/dev/null || break; sleep 0.1; done
 kill -0 $PROGRAM 2>/dev/null && fail "the window did not end on Ctrl+Q"
@@ -77,9 +113,10 @@ kill -0 $PROGRAM 2>/dev/null && fail "the window did not end on Ctrl+Q"
 # What the window stored, read by the command-line tool.
 LIST=$("$CLI" document list)
 echo "$LIST" >"$OUT/list.json"
-[[ $(json 'len(d)' <<<"$LIST") == 1 ]] || fail "expected one document: $LIST"
-[[ $(json 'd[0]["status"]' <<<"$LIST") == ISSUED ]] || fail "the invoice is not issued: $LIST"
-REF=$(json 'd[0]["ref"]' <<<"$LIST")
+[[ $(json 'len(d)' <<<"$LIST") == 2 ]] || fail "expected two documents: $LIST"
+[[ $(json '" ".join(e["status"] for e in d)' <<<"$LIST") == "ISSUED ISSUED" ]] || fail "not issued: $LIST"
+REF=$(json '[e["ref"] for e in d if e["currency"] == "PLN"][0]' <<<"$LIST")
+EURO=$(json '[e["ref"] for e in d if e["currency"] == "EUR"][0]' <<<"$LIST")
 SHOWN=$("$CLI" document show "$REF")
 echo "$SHOWN" >"$OUT/invoice.json"
 [[ $(json 'd["purchaser"]["name"]' <<<"$SHOWN") == "ACME sp. z o.o." ]] || fail "wrong purchaser"
@@ -88,4 +125,28 @@ LINES=$(json '"|".join("%s;%s;%s" % (i["name"], i["quantity"], i["netPrice"]) fo
 [[ "$LINES" == "Usługi księgowe;2;1000|Konsultacja;3;150" ]] || fail "lines: $LINES"
 # 2 × 1000 + 3 × 150 = 2450 net, 23 % VAT 563,50, 3013,50 gross.
 [[ $(json 'd["totalGrossValue"]' <<<"$SHOWN") == 3013.5 ]] || fail "gross: $(json 'd["totalGrossValue"]' <<<"$SHOWN")"
-echo "issued $(json 'd["documentID"]' <<<"$SHOWN") by the keyboard: $LINES"
+EURO_SHOWN=$("$CLI" document show "$EURO")
+echo "$EURO_SHOWN" >"$OUT/euro.json"
+[[ $(json '"%s %s %s" % (d["purchaser"]["name"], d["exchangeRate"], d["exchangeRateTable"])' <<<"$EURO_SHOWN") == \
+   "Biuro Rachunkowe Suma 4.2512 240/A/NBP/2026" ]] || fail "euro invoice: $(json 'd["exchangeRate"]' <<<"$EURO_SHOWN")"
+
+# The invoice made in the window prints as the same invoice made by the command-line tool does,
+# in a data folder of its own with the same company, customer and catalogue.
+"$CLI" document pdf "$REF" --version original -o "$OUT/window.pdf" >/dev/null
+pdftotext -layout "$OUT/window.pdf" "$OUT/window.txt"
+export TOLVANA_DATA_DIR=$OUT/cli-data TOLVANA_CONFIG_DIR=$OUT/cli-config
+echo '{"name": "Zakład Łąkowy sp. z o.o.", "address": "ul. Krótka 2, 00-001 Warszawa", "issuesIn": "Warszawa"}' |
+  "$CLI" company add 5260250274 --json - >/dev/null
+echo '{"name": "ACME sp. z o.o.", "address": "ul. Długa 1, 00-950 Warszawa", "nip": "7740001454"}' |
+  "$CLI" customer add --json - >/dev/null
+echo '{"name": "Usługi księgowe", "unitName": "usł.", "vatRate": "23%", "currency1": "PLN", "netPrice1": "1000"}' |
+  "$CLI" product add --json - >/dev/null
+CLI_REF=$(echo '{"kind": 1, "customer": "ACME sp. z o.o.", "items": [
+  {"name": "Usługi księgowe", "quantity": "2"},
+  {"name": "Konsultacja", "unitName": "godz.", "quantity": "3", "netPrice": "150", "vatRate": "23%"}]}' |
+  "$CLI" document create --json - | json 'd["ref"]')
+"$CLI" document issue "$CLI_REF" >/dev/null
+"$CLI" document pdf "$CLI_REF" --version original -o "$OUT/cli.pdf" >/dev/null
+pdftotext -layout "$OUT/cli.pdf" "$OUT/cli.txt"
+diff -u "$OUT/cli.txt" "$OUT/window.txt" >"$OUT/pdf.diff" || fail "the window's invoice prints otherwise than the CLI's (see pdf.diff)"
+echo "issued $(json 'd["documentID"]' <<<"$SHOWN") by the keyboard: $LINES; its print matches the CLI's"

@@ -343,6 +343,9 @@ TEST_F(DocumentFormControllerTest, WithoutTheNbpTheRateIsTypedByHand)
     EXPECT_FALSE(invoice->exchangeRate().has_value());
     EXPECT_FALSE(form->exchangeRateNote().isEmpty());
     form->setExchangeRate(Decimal::parse(QStringLiteral("4.2")));
+    // A typed rate is dated the working day before the sale (Tuesday 3 March: Monday the 2nd)
+    // until its table's date is given; the field shows what is stored.
+    EXPECT_EQ(invoice->exchangeRateDate().date(), QDate(2026, 3, 2));
     form->setExchangeRateTable(QStringLiteral("041/A/NBP/2026"));
     form->setExchangeRateDate(QDate(2026, 2, 27));
     EXPECT_EQ(invoice->exchangeRate(), Decimal::parse(QStringLiteral("4.2")));
