@@ -374,6 +374,12 @@ void ZTDocumentFormView::build()
     totals->addRow(m_netLabel, m_net);
     totals->addRow(m_vatLabel, m_vat);
     totals->addRow(m_grossLabel, m_gross);
+    m_differenceLabel = new QLabel(tr("Różnica brutto:"));
+    m_difference = amountLabel(QStringLiteral("oGrossCorrectiveDifference"));
+    totals->addRow(m_differenceLabel, m_difference);
+    m_downpaymentLabel = new QLabel(tr("Kwota zaliczki:"));
+    m_downpayment = amountLabel(QStringLiteral("oDownpaymentValue"));
+    totals->addRow(m_downpaymentLabel, m_downpayment);
     bottom->addLayout(totals);
     main->addLayout(bottom);
 
@@ -586,6 +592,12 @@ void ZTDocumentFormView::refresh()
     m_net->setText(form.totalText(DocumentFormController::Total::Net) + QStringLiteral(" ") + code);
     m_vat->setText(form.totalText(DocumentFormController::Total::Vat) + QStringLiteral(" ") + code);
     m_gross->setText(form.totalText(DocumentFormController::Total::Gross) + QStringLiteral(" ") + code);
+    m_differenceLabel->setVisible(layout.correctiveDifference);
+    m_difference->setVisible(layout.correctiveDifference);
+    m_difference->setText(form.totalText(DocumentFormController::Total::GrossCorrectiveDifference) + QStringLiteral(" ") + code);
+    m_downpaymentLabel->setVisible(layout.downpayment);
+    m_downpayment->setVisible(layout.downpayment);
+    m_downpayment->setText(form.totalText(DocumentFormController::Total::Downpayment) + QStringLiteral(" ") + code);
     m_warning->setText(form.mixedCalculationsWarning());
     m_warning->setVisible(!m_warning->text().isEmpty());
     QStringList problems;

@@ -137,6 +137,10 @@ private:
     QLabel *m_netLabel = nullptr;
     QLabel *m_vatLabel = nullptr;
     QLabel *m_grossLabel = nullptr;
+    QLabel *m_difference = nullptr;
+    QLabel *m_differenceLabel = nullptr;
+    QLabel *m_downpayment = nullptr;
+    QLabel *m_downpaymentLabel = nullptr;
     QLabel *m_warning = nullptr;
     QLabel *m_problems = nullptr;
     QPushButton *m_issue = nullptr;
