@@ -11,6 +11,9 @@
 // first fonts and styles.
 //
 // All data and settings go to a temporary folder.
+//
+//   cmake --preset release && cmake --build --preset release --target FormBench
+//   QT_QPA_PLATFORM=offscreen build/release/bench/FormBench
 #include "app/ZTAppController.h"
 #include "app/ZTDocumentActions.h"
 #include "app/ZTDocumentItemTableModel.h"
