@@ -321,13 +321,15 @@ void ZTDocumentFormView::build()
     eInvoice->addWidget(m_ksefState);
     main->addWidget(m_eInvoiceBox);
 
-    // The lines.
-    main->addWidget(boldLabel(tr("Pozycje")));
+    // The lines; Alt+O takes the keyboard to them.
+    QLabel *linesLabel = boldLabel(tr("P&ozycje"));
+    main->addWidget(linesLabel);
     m_itemTableArea = new QWidget;
     m_itemTableArea->setObjectName(QStringLiteral("itemTableArea"));
     auto *tableLayout = new QVBoxLayout(m_itemTableArea);
     tableLayout->setContentsMargins(0, 0, 0, 0);
     tableLayout->addWidget(m_items->table());
+    linesLabel->setBuddy(m_items->table());
     m_itemTableArea->setMinimumHeight(180);
     main->addWidget(m_itemTableArea, 1);
     auto *itemButtons = new QHBoxLayout;

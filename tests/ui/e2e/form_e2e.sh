@@ -15,14 +15,18 @@ OUT=$3
 source "$(dirname "$0")/own_display.sh"
 json() { python3 -c "import json,sys; d=json.load(sys.stdin); print($1)"; }
 
-echo '{"name": "Zakład Łąkowy sp. z o.o.", "address": "ul. Krótka 2, 00-001 Warszawa", "issuesIn": "Warszawa"}' |
-  "$CLI" company add 5260250274 --json - >/dev/null
-echo '{"name": "ACME sp. z o.o.", "address": "ul. Długa 1, 00-950 Warszawa", "nip": "7740001454"}' |
-  "$CLI" customer add --json - >/dev/null
+# The company, a customer and the catalogue, in the data folder the variables point at.
+make_company() {
+  echo '{"name": "Zakład Łąkowy sp. z o.o.", "address": "ul. Krótka 2, 00-001 Warszawa", "issuesIn": "Warszawa"}' |
+    "$CLI" company add 5260250274 --json - >/dev/null
+  echo '{"name": "ACME sp. z o.o.", "address": "ul. Długa 1, 00-950 Warszawa", "nip": "7740001454"}' |
+    "$CLI" customer add --json - >/dev/null
+  echo '{"name": "Usługi księgowe", "unitName": "usł.", "vatRate": "23%", "currency1": "PLN", "netPrice1": "1000"}' |
+    "$CLI" product add --json - >/dev/null
+}
+make_company
 echo '{"name": "Biuro Rachunkowe Suma", "address": "ul. Polna 3, 30-001 Kraków", "nip": "6760001238"}' |
   "$CLI" customer add --json - >/dev/null
-echo '{"name": "Usługi księgowe", "unitName": "usł.", "vatRate": "23%", "currency1": "PLN", "netPrice1": "1000"}' |
-  "$CLI" product add --json - >/dev/null
 # The NBP is not asked from here: a port nobody listens on answers at once, and the rate is typed.
 "$CLI" settings set ZTNbpApiURL '"http://127.0.0.1:9/api"' >/dev/null
 
@@ -135,12 +139,7 @@ echo "$EURO_SHOWN" >"$OUT/euro.json"
 "$CLI" document pdf "$REF" --version original -o "$OUT/window.pdf" >/dev/null
 pdftotext -layout "$OUT/window.pdf" "$OUT/window.txt"
 export TOLVANA_DATA_DIR=$OUT/cli-data TOLVANA_CONFIG_DIR=$OUT/cli-config
-echo '{"name": "Zakład Łąkowy sp. z o.o.", "address": "ul. Krótka 2, 00-001 Warszawa", "issuesIn": "Warszawa"}' |
-  "$CLI" company add 5260250274 --json - >/dev/null
-echo '{"name": "ACME sp. z o.o.", "address": "ul. Długa 1, 00-950 Warszawa", "nip": "7740001454"}' |
-  "$CLI" customer add --json - >/dev/null
-echo '{"name": "Usługi księgowe", "unitName": "usł.", "vatRate": "23%", "currency1": "PLN", "netPrice1": "1000"}' |
-  "$CLI" product add --json - >/dev/null
+make_company
 CLI_REF=$(echo '{"kind": 1, "customer": "ACME sp. z o.o.", "items": [
   {"name": "Usługi księgowe", "quantity": "2"},
   {"name": "Konsultacja", "unitName": "godz.", "quantity": "3", "netPrice": "150", "vatRate": "23%"}]}' |

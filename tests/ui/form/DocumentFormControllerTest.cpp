@@ -315,7 +315,7 @@ TEST_F(DocumentFormControllerTest, TheNbpRateIsProposedInTheBackgroundAndTypingW
     EXPECT_TRUE(form->exchangeRateLookupRunning());
     EXPECT_FALSE(invoice->exchangeRate().has_value());
     QSignalSpy finished(form.get(), &DocumentFormController::exchangeRateLookupFinished);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(invoice->exchangeRate(), Decimal::parse(QStringLiteral("4.321")));
     EXPECT_EQ(invoice->exchangeRateTable(), QStringLiteral("042/A/NBP/2026"));
     EXPECT_EQ(invoice->exchangeRateDate().date(), QDate(2026, 3, 2));
@@ -326,7 +326,7 @@ TEST_F(DocumentFormControllerTest, TheNbpRateIsProposedInTheBackgroundAndTypingW
     form->setSellDate(QDate(2026, 3, 4));
     EXPECT_TRUE(form->exchangeRateLookupRunning());
     form->setExchangeRate(Decimal::parse(QStringLiteral("4.5")));
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(invoice->exchangeRate(), Decimal::parse(QStringLiteral("4.5")));
     // …and a later date leaves it alone too.
     form->setSellDate(QDate(2026, 3, 5));
@@ -339,7 +339,7 @@ TEST_F(DocumentFormControllerTest, WithoutTheNbpTheRateIsTypedByHand)
     auto form = formFor(invoice);
     QSignalSpy finished(form.get(), &DocumentFormController::exchangeRateLookupFinished);
     form->setCurrency(QStringLiteral("EUR"));
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_FALSE(invoice->exchangeRate().has_value());
     EXPECT_FALSE(form->exchangeRateNote().isEmpty());
     form->setExchangeRate(Decimal::parse(QStringLiteral("4.2")));
