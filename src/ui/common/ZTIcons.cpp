@@ -39,6 +39,8 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("Print"), QStringLiteral("document-print")},
         {QStringLiteral("Find"), QStringLiteral("edit-find")},
         {QStringLiteral("WarningIndicator"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("Locked"), QStringLiteral("object-locked")},
+        {QStringLiteral("Unlocked"), QStringLiteral("object-unlocked")},
         {QStringLiteral("ErrorIndicator"), QStringLiteral("dialog-error")},
     };
     return names;

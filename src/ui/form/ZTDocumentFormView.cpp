@@ -252,7 +252,8 @@ void ZTDocumentFormView::build()
     m_issueReason->setEditable(true);
     auto *reasonMark = new ZTValidationImageView;
     m_issueReason->validation().setImageView(reasonMark);
-    m_issueReasonLabel = new QLabel(tr("Powód korekty:"));
+    // Alt+T: the reason of a correction.
+    m_issueReasonLabel = new QLabel(tr("Powód korek&ty:"));
     m_issueReasonLabel->setBuddy(m_issueReason);
     right->addRow(m_issueReasonLabel, withMark(m_issueReason, reasonMark));
 
@@ -555,9 +556,7 @@ void ZTDocumentFormView::refresh()
     m_padlock->setVisible(form.padlock() != DocumentFormController::Padlock::Hidden);
     m_padlock->setEnabled(form.padlock() == DocumentFormController::Padlock::Locked);
     const bool locked = form.padlock() == DocumentFormController::Padlock::Locked;
-    m_padlock->setIcon(QIcon::fromTheme(locked ? QStringLiteral("object-locked") : QStringLiteral("object-unlocked")));
-    if (m_padlock->icon().isNull())
-        m_padlock->setText(locked ? tr("Odblokuj") : tr("Odblokowany"));
+    m_padlock->setIcon(ZTIcons::icon(locked ? QStringLiteral("Locked") : QStringLiteral("Unlocked")));
     m_padlock->setToolTip(form.padlockToolTip());
     m_padlock->setAccessibleName(form.padlockToolTip());
     m_kindLabel->setText(form.documentKindLabel());

@@ -97,8 +97,11 @@ void ZTDocumentItemTableView::prepareColumnSet(SettingsStore &settings)
     resizeColumnsToContents();
     for (int i = 0; i < columns.size(); ++i)
         setColumnWidth(i, qMax(columnWidth(i), columns.at(i) == Column::SubPositionDescription ? 90 : 70));
+    // The name keeps room to be read: with many columns the table scrolls sideways instead of
+    // squeezing it; the last column takes what width is left.
     if (name >= 0)
-        horizontalHeader()->setSectionResizeMode(name, QHeaderView::Stretch);
+        setColumnWidth(name, qMax(columnWidth(name), 200));
+    horizontalHeader()->setStretchLastSection(true);
 }
 
 void ZTDocumentItemTableView::prepareTableContextMenu(SettingsStore &settings)
@@ -226,7 +229,31 @@ void ZTDocumentItemTableView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Space shows or hides a correction's rows under its original line, as its button does, and
+    // takes the keyboard to the row that corrects it (the one row there that takes typing).
+    const int row = currentIndex().row();
+    const auto kind = row >= 0 ? m_model->rowKind(row) : ZTDocumentItemTableModel::RowKind::Regular;
+    if (event->key() == Qt::Key_Space && state() != EditingState
+        && (kind == ZTDocumentItemTableModel::RowKind::Original || kind == ZTDocumentItemTableModel::RowKind::Corrected)) {
+        // The correction stands right under its original line.
+        const int original = kind == ZTDocumentItemTableModel::RowKind::Original ? row : row - 1;
+        const int column = currentIndex().column();
+        const int expandColumn = m_model->columnOf(Column::PositionWithExpandingCheckbox);
+        const bool expanded = m_model->index(original, expandColumn).data(ZTDocumentItemTableModel::ExpandedRole).toBool();
+        m_model->setData(m_model->index(original, expandColumn), !expanded, ZTDocumentItemTableModel::ExpandedRole);
+        setCurrentIndex(m_model->index(expanded ? original : original + 1, column));
+        event->accept();
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+void ZTDocumentItemTableView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // Reached by the keyboard, the table starts at its first row, so that the first key acts there.
+    if (!currentIndex().isValid() && m_model->rowCount() > 0)
+        setCurrentIndex(m_model->index(0, 0));
 }
 
 void ZTDocumentItemTableView::mousePressEvent(QMouseEvent *event)

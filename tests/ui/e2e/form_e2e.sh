@@ -77,6 +77,32 @@ sleep 1.5
 import -window root "$OUT/5-issued.png"
 pictures_differ "$OUT/4-lines.png" "$OUT/5-issued.png" || fail "Ctrl+Return changed nothing on the screen"
 
+# A corrective invoice of it, from the list where it stands selected: the Dokument menu (Alt+D)
+# opens on "Edytuj"; two rows down is the correction.
+keys alt+d
+sleep 0.4
+keys Down Down Return
+sleep 1
+import -window root "$OUT/6-corrective.png"
+keys alt+o
+sleep 0.3
+# Space opens the first line's correction and goes to it; Right four times to its quantity, F2
+# edits it: one service instead of two.
+keys space
+sleep 0.3
+keys Right Right Right Right F2
+type_text "1"
+keys Return
+sleep 0.5
+# Its reason (Alt+T).
+keys alt+t
+type_text "Zwrot części usługi"
+sleep 0.3
+import -window root "$OUT/6b-corrective-lines.png"
+keys ctrl+Return
+sleep 1.5
+import -window root "$OUT/7-corrective-issued.png"
+
 # An invoice in euro for the other customer, its rate typed by hand (Alt+W the currency, Alt+K
 # the rate).
 keys ctrl+n
@@ -105,10 +131,10 @@ keys Tab
 type_text "240/A/NBP/2026"
 keys Tab
 sleep 0.3
-import -window root "$OUT/6-euro.png"
+import -window root "$OUT/8-euro.png"
 keys ctrl+Return
 sleep 1.5
-import -window root "$OUT/7-euro-issued.png"
+import -window root "$OUT/9-euro-issued.png"
 
 keys ctrl+q
 for _ in $(seq 1 100); do kill -0 $PROGRAM 2>/dev/null || break; sleep 0.1; done
@@ -117,9 +143,10 @@ kill -0 $PROGRAM 2>/dev/null && fail "the window did not end on Ctrl+Q"
 # What the window stored, read by the command-line tool.
 LIST=$("$CLI" document list)
 echo "$LIST" >"$OUT/list.json"
-[[ $(json 'len(d)' <<<"$LIST") == 2 ]] || fail "expected two documents: $LIST"
-[[ $(json '" ".join(e["status"] for e in d)' <<<"$LIST") == "ISSUED ISSUED" ]] || fail "not issued: $LIST"
-REF=$(json '[e["ref"] for e in d if e["currency"] == "PLN"][0]' <<<"$LIST")
+[[ $(json 'len(d)' <<<"$LIST") == 3 ]] || fail "expected three documents: $LIST"
+[[ $(json '" ".join(e["status"] for e in d)' <<<"$LIST") == "ISSUED ISSUED ISSUED" ]] || fail "not issued: $LIST"
+REF=$(json '[e["ref"] for e in d if e["currency"] == "PLN" and e["kind"] == 1][0]' <<<"$LIST")
+CORRECTION=$(json '[e["ref"] for e in d if e["kind"] == 4][0]' <<<"$LIST")
 EURO=$(json '[e["ref"] for e in d if e["currency"] == "EUR"][0]' <<<"$LIST")
 SHOWN=$("$CLI" document show "$REF")
 echo "$SHOWN" >"$OUT/invoice.json"
@@ -129,6 +156,12 @@ LINES=$(json '"|".join("%s;%s;%s" % (i["name"], i["quantity"], i["netPrice"]) fo
 [[ "$LINES" == "Usługi księgowe;2;1000|Konsultacja;3;150" ]] || fail "lines: $LINES"
 # 2 × 1000 + 3 × 150 = 2450 net, 23 % VAT 563,50, 3013,50 gross.
 [[ $(json 'd["totalGrossValue"]' <<<"$SHOWN") == 3013.5 ]] || fail "gross: $(json 'd["totalGrossValue"]' <<<"$SHOWN")"
+# The correction: one service instead of two, 1 000 zł net and 230 zł VAT less.
+CORRECTION_SHOWN=$("$CLI" document show "$CORRECTION")
+echo "$CORRECTION_SHOWN" >"$OUT/correction.json"
+[[ $(json 'd["totalGrossValue"]' <<<"$CORRECTION_SHOWN") == 1783.5 ]] ||
+  fail "correction gross: $(json 'd["totalGrossValue"]' <<<"$CORRECTION_SHOWN")"
+
 EURO_SHOWN=$("$CLI" document show "$EURO")
 echo "$EURO_SHOWN" >"$OUT/euro.json"
 [[ $(json '"%s %s %s" % (d["purchaser"]["name"], d["exchangeRate"], d["exchangeRateTable"])' <<<"$EURO_SHOWN") == \

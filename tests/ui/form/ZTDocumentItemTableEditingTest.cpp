@@ -328,6 +328,15 @@ TEST_F(CorrectiveItemTable, OnlyCorrectionRowsAreSelectedAndTheExpandButtonShows
     EXPECT_EQ(joined(kinds(table)), "1O|2O");
     EXPECT_TRUE(table.table()->selectionModel()->selectedRows().isEmpty());
 
+    // By the keyboard: Space on an original line opens its correction and goes to it; Space
+    // there closes it again.
+    table.table()->setCurrentIndex(model.index(1, 0));
+    QTest::keyClick(table.table(), Qt::Key_Space);
+    EXPECT_EQ(joined(kinds(table)), "1O|2O|2C|2D");
+    EXPECT_EQ(table.table()->currentIndex().row(), 2);
+    QTest::keyClick(table.table(), Qt::Key_Space);
+    EXPECT_EQ(joined(kinds(table)), "1O|2O");
+
     // A later form shows every correction made.
     ZTDocumentFormItemTableController &later = open(document);
     EXPECT_EQ(joined(kinds(later)), "1O|1C|1D|2O");
