@@ -62,11 +62,8 @@ DocumentFormController::DocumentFormController(ZTAppController &app, ZTDocumentA
         proposeExchangeRate();
 }
 
-DocumentFormController::~DocumentFormController()
-{
-    // A lookup still under way ends on its own; its answer is no longer wanted.
-    m_lookup = nullptr;
-}
+// A lookup still under way ends on its own; its answer goes nowhere once the form is gone.
+DocumentFormController::~DocumentFormController() = default;
 
 bool DocumentFormController::isMarginInvoiceDocument() const
 {
@@ -558,14 +555,15 @@ void DocumentFormController::proposeExchangeRate()
     QThread *thread = QThread::create([rates, lookup]() mutable {
         lookup->rate = rates.rateBefore(lookup->currency, lookup->day, lookup->error);
     });
-    m_lookup = thread;
+    const int generation = ++m_lookupGeneration;
+    m_lookupRunning = true;
     runningLookups().append(thread);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(thread, &QThread::finished, this, [this, thread, lookup] {
+    // The answer is taken before the thread object goes (its deletion is queued after it).
+    connect(thread, &QThread::finished, this, [this, generation, lookup] {
         // Only the newest question counts, and only while nothing was typed since.
-        if (m_lookup != thread)
+        if (generation != m_lookupGeneration)
             return;
-        m_lookup = nullptr;
+        m_lookupRunning = false;
         const bool stillWanted = m_document && !m_rateTyped && m_editable
             && m_document->currency().trimmed().toUpper() == lookup->currency;
         if (stillWanted && lookup->rate) {
@@ -582,6 +580,7 @@ void DocumentFormController::proposeExchangeRate()
         }
         emit exchangeRateLookupFinished();
     });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
 }
 

@@ -143,7 +143,7 @@ public:
     // Asks the NBP, in the background, for the rate of the last business day before the day that
     // fixes the document's; what the user types meanwhile wins.
     void proposeExchangeRate();
-    bool exchangeRateLookupRunning() const { return m_lookup != nullptr; }
+    bool exchangeRateLookupRunning() const { return m_lookupRunning; }
     void setSplitPayment(bool on);
     QString splitPaymentWarning() const;
     bool showsExemptionBasis() const;
@@ -192,5 +192,7 @@ private:
     // The rate was typed after the last proposal was asked for: the proposal no longer applies.
     bool m_rateTyped = false;
     QString m_exchangeRateNote;
-    QPointer<QObject> m_lookup;
+    // Each lookup is numbered; only the answer to the newest one counts.
+    int m_lookupGeneration = 0;
+    bool m_lookupRunning = false;
 };

@@ -318,6 +318,8 @@ void ZTAppWindowController::showFormForDocument(ZTDocument *document)
         showDocumentList();
         documentListController().selectItem(issued);
     });
+    connect(&form->controller(), &DocumentFormController::preferencesRequested, this,
+            &ZTAppWindowController::preferencesRequested);
     connect(&form->controller(), &DocumentFormController::correctionRequested, this,
             [this](ZTDocument *invoice) { deriveDocument(ZTDerivedDraft::Corrective, invoice); });
     setContent(Content::Form, m_formView);

@@ -169,6 +169,8 @@ signals:
     void stateChanged();
     // A document was shown from its number (the list of its folder, selected, previewed).
     void documentShown(ZTDocument *document);
+    // The form asks for the preferences on a pane ("Sprzedawca", "Numeracja") for a kind.
+    void preferencesRequested(const QString &pane, int documentKind);
 
 private:
     void registerObservers();

@@ -211,6 +211,7 @@ void ZTDesktopProgram::openWindow()
     m_actions = std::make_unique<ZTDocumentActions>(
         *m_app, std::make_shared<ZTCalendarDueDateEvents>(ZTCalendarManager::sharedCalendarManager(), m_app.get()));
     m_window = std::make_unique<ZTAppWindowController>(*m_app, *m_actions);
+    connect(m_window.get(), &ZTAppWindowController::preferencesRequested, this, [this] { showPreferences(); });
     ZTProgramCommands commands;
     commands.companies = [this] { return m_app->knownCompanyNips(); };
     commands.companyTitle = [this](const QString &nip) { return m_app->companyTitle(nip); };
