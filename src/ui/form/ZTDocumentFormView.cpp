@@ -198,7 +198,12 @@ void ZTDocumentFormView::build()
     m_seller = new QLabel;
     m_seller->setObjectName(QStringLiteral("oSellerBox"));
     m_seller->setWordWrap(true);
-    m_seller->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_seller->setTextFormat(Qt::RichText);
+    m_seller->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_seller, &QLabel::linkActivated, this, [this] {
+        m_showSwift = !m_showSwift;
+        refresh();
+    });
     left->addRow(m_seller);
 
     auto *right = new QFormLayout;
@@ -711,16 +716,23 @@ void ZTDocumentFormView::refreshPurchaser()
     QStringList lines;
     if (seller)
         for (const QString &line : {seller->name(), seller->address(),
-                                    seller->nip().isEmpty() ? QString() : tr("NIP: %1").arg(seller->nip()),
-                                    seller->bankAccountNumber().isEmpty() ? QString()
-                                                                          : tr("Konto: %1").arg(seller->bankAccountNumber())})
+                                    seller->nip().isEmpty() ? QString() : tr("NIP: %1").arg(seller->nip())})
             if (!line.trimmed().isEmpty())
-                lines << line.trimmed();
+                lines << line.trimmed().toHtmlEscaped();
+    // The account, or the bank's SWIFT code in its place: a click on the line switches between
+    // them when the seller has a SWIFT code.
+    if (seller && !seller->bankAccountNumber().isEmpty()) {
+        const QString swift = seller->bankSwift().trimmed();
+        const bool showSwift = m_showSwift && !swift.isEmpty();
+        const QString line = (showSwift ? tr("SWIFT: %1").arg(swift) : tr("Konto: %1").arg(seller->bankAccountNumber()))
+                                 .toHtmlEscaped();
+        lines << (swift.isEmpty() ? line : QStringLiteral("<a href=\"toggle\">%1</a>").arg(line));
+    }
     // Without a complete seller template the seller is filled in once, in the preferences.
     const qsizetype complete = m_form->completeSellerTemplatesCount();
     if (complete == 0)
-        lines.prepend(tr("Brak kompletnych danych sprzedawcy: uzupełnij nazwę, adres i NIP w Preferencjach."));
-    m_seller->setText(lines.join(QLatin1Char('\n')));
+        lines.prepend(tr("Brak kompletnych danych sprzedawcy: uzupełnij nazwę, adres i NIP w Preferencjach.").toHtmlEscaped());
+    m_seller->setText(lines.join(QStringLiteral("<br>")));
     {
         const QSignalBlocker block(m_sellerTemplate);
         const QStringList names = m_form->sellerTemplateNames();

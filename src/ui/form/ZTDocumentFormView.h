@@ -84,6 +84,7 @@ private:
     std::unique_ptr<ZTDocumentFormItemTableController> m_items;
     bool m_refreshing = false;
     bool m_purchaserChecked = false;
+    bool m_showSwift = false;
 
     QLabel *m_header = nullptr;
     QToolButton *m_padlock = nullptr;

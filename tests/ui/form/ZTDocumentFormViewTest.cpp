@@ -170,3 +170,28 @@ TEST_F(ZTDocumentFormViewTest, WhatIsBeingTypedIsKeptWhenTheFormIsLeft)
     EXPECT_EQ(invoice->availableItems().first()->quantity(), Decimal(5));
     EXPECT_FALSE(invoice->hasChanges());
 }
+
+TEST_F(ZTDocumentFormViewTest, TheSellersAccountLineSwitchesToTheSwiftCodeAndBack)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2));
+    invoice->seller()->setBankAccountNumber(QStringLiteral("PL61 1090 1014 0000 0712 1981 2874"));
+    invoice->seller()->setBankSwift(QStringLiteral("WBKPPLPP"));
+    ASSERT_TRUE(actions->save(invoice).done());
+    auto view = show(invoice);
+    auto *box = view->findChild<QLabel *>(QStringLiteral("oSellerBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(QStringLiteral("Konto: PL61 1090 1014 0000 0712 1981 2874")));
+    emit box->linkActivated(QStringLiteral("toggle"));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("SWIFT: WBKPPLPP")));
+    EXPECT_FALSE(box->text().contains(QStringLiteral("Konto:")));
+    emit box->linkActivated(QStringLiteral("toggle"));
+    EXPECT_TRUE(box->text().contains(QStringLiteral("Konto:")));
+
+    // Without a SWIFT code the line stays the account, and is no link.
+    invoice->seller()->setBankSwift(QString());
+    ASSERT_TRUE(actions->save(invoice).done());
+    auto plain = show(invoice);
+    auto *plainBox = plain->findChild<QLabel *>(QStringLiteral("oSellerBox"));
+    EXPECT_FALSE(plainBox->text().contains(QStringLiteral("<a ")));
+    EXPECT_TRUE(plainBox->text().contains(QStringLiteral("Konto:")));
+}
