@@ -23,10 +23,10 @@ make_company() {
     "$CLI" customer add --json - >/dev/null
   echo '{"name": "Usługi księgowe", "unitName": "usł.", "vatRate": "23%", "currency1": "PLN", "netPrice1": "1000"}' |
     "$CLI" product add --json - >/dev/null
+  echo '{"name": "Biuro Rachunkowe Suma", "address": "ul. Polna 3, 30-001 Kraków", "nip": "6760001238"}' |
+    "$CLI" customer add --json - >/dev/null
 }
 make_company
-echo '{"name": "Biuro Rachunkowe Suma", "address": "ul. Polna 3, 30-001 Kraków", "nip": "6760001238"}' |
-  "$CLI" customer add --json - >/dev/null
 # The NBP is not asked from here: a port nobody listens on answers at once, and the rate is typed.
 "$CLI" settings set ZTNbpApiURL '"http://127.0.0.1:9/api"' >/dev/null
 
@@ -167,10 +167,11 @@ echo "$EURO_SHOWN" >"$OUT/euro.json"
 [[ $(json '"%s %s %s" % (d["purchaser"]["name"], d["exchangeRate"], d["exchangeRateTable"])' <<<"$EURO_SHOWN") == \
    "Biuro Rachunkowe Suma 4.2512 240/A/NBP/2026" ]] || fail "euro invoice: $(json 'd["exchangeRate"]' <<<"$EURO_SHOWN")"
 
-# The invoice made in the window prints as the same invoice made by the command-line tool does,
-# in a data folder of its own with the same company, customer and catalogue.
-"$CLI" document pdf "$REF" --version original -o "$OUT/window.pdf" >/dev/null
-pdftotext -layout "$OUT/window.pdf" "$OUT/window.txt"
+# Each document made in the window prints as the same document made by the command-line tool
+# does, in a data folder of its own with the same company, customers and catalogue.
+for ref in "$REF" "$CORRECTION" "$EURO"; do
+  "$CLI" document pdf "$ref" --version original -o "$OUT/window-${ref//\//-}.pdf" >/dev/null
+done
 export TOLVANA_DATA_DIR=$OUT/cli-data TOLVANA_CONFIG_DIR=$OUT/cli-config
 make_company
 CLI_REF=$(echo '{"kind": 1, "customer": "ACME sp. z o.o.", "items": [
@@ -178,7 +179,25 @@ CLI_REF=$(echo '{"kind": 1, "customer": "ACME sp. z o.o.", "items": [
   {"name": "Konsultacja", "unitName": "godz.", "quantity": "3", "netPrice": "150", "vatRate": "23%"}]}' |
   "$CLI" document create --json - | json 'd["ref"]')
 "$CLI" document issue "$CLI_REF" >/dev/null
-"$CLI" document pdf "$CLI_REF" --version original -o "$OUT/cli.pdf" >/dev/null
-pdftotext -layout "$OUT/cli.pdf" "$OUT/cli.txt"
-diff -u "$OUT/cli.txt" "$OUT/window.txt" >"$OUT/pdf.diff" || fail "the window's invoice prints otherwise than the CLI's (see pdf.diff)"
-echo "issued $(json 'd["documentID"]' <<<"$SHOWN") by the keyboard: $LINES; its print matches the CLI's"
+CLI_CORRECTION=$("$CLI" document derive "$CLI_REF" --as corrective | json 'd["ref"]')
+echo '{"issueReason": "Zwrot części usługi", "items": [{"position": 1, "quantity": "1"}]}' |
+  "$CLI" document set "$CLI_CORRECTION" --json - >/dev/null
+"$CLI" document issue "$CLI_CORRECTION" >/dev/null
+# The rate's table of the working day before today, as the form dates a typed rate.
+rate_day=$(date -d yesterday +%F)
+while (($(date -d "$rate_day" +%u) > 5)); do rate_day=$(date -d "$rate_day - 1 day" +%F); done
+CLI_EURO=$(echo "{\"kind\": 1, \"customer\": \"Biuro Rachunkowe Suma\", \"currency\": \"EUR\",
+  \"exchangeRate\": \"4.2512\", \"exchangeRateTable\": \"240/A/NBP/2026\", \"exchangeRateDate\": \"$rate_day\",
+  \"items\": [{\"name\": \"Tłumaczenie\", \"quantity\": \"1\", \"netPrice\": \"500\", \"vatRate\": \"23%\"}]}" |
+  "$CLI" document create --json - | json 'd["ref"]')
+"$CLI" document issue "$CLI_EURO" >/dev/null
+set -- "$REF" "$CLI_REF" invoice "$CORRECTION" "$CLI_CORRECTION" correction "$EURO" "$CLI_EURO" euro
+while (($# > 0)); do
+  "$CLI" document pdf "$2" --version original -o "$OUT/cli-$3.pdf" >/dev/null
+  pdftotext -layout "$OUT/cli-$3.pdf" "$OUT/cli-$3.txt"
+  pdftotext -layout "$OUT/window-${1//\//-}.pdf" "$OUT/window-$3.txt"
+  diff -u "$OUT/cli-$3.txt" "$OUT/window-$3.txt" >"$OUT/$3.diff" ||
+    fail "the window's $3 prints otherwise than the CLI's (see $3.diff)"
+  shift 3
+done
+echo "issued by the keyboard: an invoice ($LINES), its correction and an invoice in euro; each prints as the CLI's"
