@@ -31,6 +31,9 @@ public:
     explicit ZTValidatedTextEdit(QWidget *parent = nullptr);
     ZTFieldValidation &validation() { return m_validation; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     ZTFieldValidation m_validation;
 };

@@ -199,7 +199,10 @@ void ZTDocumentFormView::build()
     m_seller->setObjectName(QStringLiteral("oSellerBox"));
     m_seller->setWordWrap(true);
     m_seller->setTextFormat(Qt::RichText);
-    m_seller->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // The account line is a link for the mouse only: a label in the Tab chain would take Return
+    // from the form.
+    m_seller->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+    m_seller->setFocusPolicy(Qt::NoFocus);
     connect(m_seller, &QLabel::linkActivated, this, [this] {
         m_showSwift = !m_showSwift;
         refresh();
@@ -339,8 +342,8 @@ void ZTDocumentFormView::build()
     m_itemTableArea->setMinimumHeight(180);
     main->addWidget(m_itemTableArea, 1);
     auto *itemButtons = new QHBoxLayout;
-    // Alt+Y adds a line from anywhere in the form (the other letters belong to the menus).
-    m_addItem = new QPushButton(ZTIcons::icon(QStringLiteral("DocumentNew")), tr("Dodaj poz&ycję"));
+    m_addItem = new QPushButton(ZTIcons::icon(QStringLiteral("DocumentNew")), tr("Dodaj pozycję"));
+    m_addItem->setToolTip(tr("Dodaj pozycję (Alt+Y)"));
     m_addItem->setObjectName(QStringLiteral("oAddItemButton"));
     m_removeItem = new QPushButton(ZTIcons::icon(QStringLiteral("Delete")), tr("Usuń pozycję"));
     m_removeItem->setObjectName(QStringLiteral("oRemoveItemButton"));
@@ -360,7 +363,7 @@ void ZTDocumentFormView::build()
     auto *remarksColumn = new QVBoxLayout;
     auto *remarksLabel = new QLabel(tr("Uwagi:"));
     remarksColumn->addWidget(remarksLabel);
-    m_remarks = new QPlainTextEdit;
+    m_remarks = new ZTValidatedTextEdit;
     m_remarks->setObjectName(QStringLiteral("oRemarks"));
     m_remarks->setTabChangesFocus(true);
     m_remarks->setFixedHeight(64);
@@ -413,11 +416,9 @@ void ZTDocumentFormView::build()
     issueRow->addWidget(m_issue);
     main->addLayout(issueRow);
 
-    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto *issue = new QShortcut(keys, this);
-        issue->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(issue, &QShortcut::activated, this, &ZTDocumentFormView::issue);
-    }
+    // The form's own keys (Ctrl+Return issues, Alt+Y adds a line) are taken before the field with
+    // the keyboard sees them: a date, a text of several lines or a table cell would keep them.
+    qApp->installEventFilter(this);
 }
 
 void ZTDocumentFormView::connectFields()
@@ -803,6 +804,31 @@ void ZTDocumentFormView::validateFields()
         m_purchaserNip->validation().clear();
         m_purchaserAddress->validation().clear();
     }
+}
+
+bool ZTDocumentFormView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget)) || widget->window() != window())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool issueKeys = (key->modifiers() & Qt::ControlModifier)
+        && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+    const bool addLineKeys = (key->modifiers() & Qt::AltModifier) && key->key() == Qt::Key_Y;
+    if (!issueKeys && !addLineKeys)
+        return false;
+    // The override only says the key is the form's; the press does the work.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (issueKeys)
+        issue();
+    else if (m_addItem->isVisible() && m_addItem->isEnabled())
+        m_addItem->click();
+    return true;
 }
 
 void ZTDocumentFormView::commitEdits()

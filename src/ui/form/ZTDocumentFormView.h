@@ -63,6 +63,9 @@ public:
              const QString &suppressText = {}, std::function<void(bool)> suppressToggled = {}) override;
     void inform(const QString &title, const QString &text, const QString &button, std::function<void()> closed = {}) override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // Before a sheet opens over the form, the item table ends its cell editing.
     void endItemEditingRequested();

@@ -195,3 +195,16 @@ TEST_F(ZTDocumentFormViewTest, TheSellersAccountLineSwitchesToTheSwiftCodeAndBac
     EXPECT_FALSE(plainBox->text().contains(QStringLiteral("<a ")));
     EXPECT_TRUE(plainBox->text().contains(QStringLiteral("Konto:")));
 }
+
+TEST_F(ZTDocumentFormViewTest, AltYAddsALineFromAnyFieldEvenOneOfSeveralLines)
+{
+    ZTDocument *invoice = draft(QStringLiteral("FV/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2));
+    auto view = show(invoice);
+    auto *address = view->findChild<ZTValidatedTextEdit *>(QStringLiteral("oPurchaserAddress"));
+    address->setFocus();
+    const QString before = address->toPlainText();
+    const qsizetype lines = invoice->availableItems().size();
+    QTest::keyClick(address, Qt::Key_Y, Qt::AltModifier);
+    EXPECT_EQ(address->toPlainText(), before);
+    EXPECT_EQ(invoice->availableItems().size(), lines + 1);
+}
