@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 namespace {
@@ -207,4 +208,21 @@ TEST_F(ZTDocumentFormViewTest, AltYAddsALineFromAnyFieldEvenOneOfSeveralLines)
     QTest::keyClick(address, Qt::Key_Y, Qt::AltModifier);
     EXPECT_EQ(address->toPlainText(), before);
     EXPECT_EQ(invoice->availableItems().size(), lines + 1);
+}
+
+TEST_F(ZTDocumentFormViewTest, CtrlReturnIssuesFromAFieldOfSeveralLines)
+{
+    ZTDocument *margin = draft(QStringLiteral("FM/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2), 64);
+    auto view = show(margin);
+    auto *address = view->findChild<ZTValidatedTextEdit *>(QStringLiteral("oPurchaserAddress"));
+    address->setFocus();
+    const QString before = address->toPlainText();
+    QTest::keyClick(address, Qt::Key_Return, Qt::ControlModifier);
+    // A margin invoice without its settlement says so instead of issuing.
+    auto *message = view->findChild<QMessageBox *>(QStringLiteral("FormMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("W rozliczeniu faktury marża istnieją błędy - musisz poprawić rozliczenie, aby "
+                                              "wystawić fakturę."));
+    EXPECT_EQ(address->toPlainText(), before);
+    message->done(0);
 }
