@@ -663,13 +663,15 @@ void DocumentFormController::issueDocument()
         return;
     if (isMarginInvoiceDocument() && ZTDocumentFormRules::settlementMissing(*m_document)) {
         QPointer<DocumentFormController> self(this);
-        m_dialogs.inform(tr("Nieprawidłowe rozliczenie"),
-                         tr("W rozliczeniu faktury marża istnieją błędy - musisz poprawić rozliczenie, aby wystawić "
-                            "fakturę."),
-                         tr("Popraw rozliczenie"), [self] {
-                             if (self)
-                                 emit self->settlementRequested();
-                         });
+        // The first button opens the settlement; Escape only closes the message.
+        const ZTActionQuestion problem{ZTActionQuestion::Kind::Confirmation, tr("Nieprawidłowe rozliczenie"),
+                                       tr("W rozliczeniu faktury marża istnieją błędy - musisz poprawić rozliczenie, aby "
+                                          "wystawić fakturę."),
+                                       {tr("Popraw rozliczenie"), tr("Anuluj")}};
+        m_dialogs.ask(problem, 0, [self](int button) {
+            if (self && button == 0)
+                emit self->settlementRequested();
+        });
         return;
     }
     issueWith({});

@@ -224,6 +224,8 @@ ZTDocumentSettlementSheet::ZTDocumentSettlementSheet(ZTDocumentActions &actions,
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEnabled(editable);
     m_table->verticalHeader()->hide();
+    // Headers read whole; the name takes the width left.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(ZTDocumentSettlementViewController::Name, QHeaderView::Stretch);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                              | QAbstractItemView::AnyKeyPressed);

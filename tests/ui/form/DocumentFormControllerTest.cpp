@@ -224,10 +224,16 @@ TEST_F(DocumentFormControllerTest, AMarginInvoiceWithoutSettlementOpensItsSheetI
     auto form = formFor(margin);
     EXPECT_EQ(form->settlementProblem(), QStringLiteral("Dokument musi posiadać rozliczenie"));
     QSignalSpy settlement(form.get(), &DocumentFormController::settlementRequested);
+    // Escape (the last button) only closes the message.
+    dialogs.answers = {1};
     form->issueDocument();
-    EXPECT_EQ(dialogs.informedTitles, QStringList{QStringLiteral("Nieprawidłowe rozliczenie")});
-    EXPECT_EQ(dialogs.informedTexts[0], QStringLiteral("W rozliczeniu faktury marża istnieją błędy - musisz poprawić "
-                                                       "rozliczenie, aby wystawić fakturę."));
+    ASSERT_EQ(dialogs.asked.size(), 1);
+    EXPECT_EQ(dialogs.asked[0].title, QStringLiteral("Nieprawidłowe rozliczenie"));
+    EXPECT_EQ(dialogs.asked[0].text, QStringLiteral("W rozliczeniu faktury marża istnieją błędy - musisz poprawić "
+                                                    "rozliczenie, aby wystawić fakturę."));
+    EXPECT_EQ(settlement.count(), 0);
+    // Its first button opens the settlement.
+    form->issueDocument();
     EXPECT_EQ(settlement.count(), 1);
     EXPECT_TRUE(margin->isDraft());
 }

@@ -219,7 +219,7 @@ TEST_F(ZTDocumentFormViewTest, CtrlReturnIssuesFromAFieldOfSeveralLines)
     const QString before = address->toPlainText();
     QTest::keyClick(address, Qt::Key_Return, Qt::ControlModifier);
     // A margin invoice without its settlement says so instead of issuing.
-    auto *message = view->findChild<QMessageBox *>(QStringLiteral("FormMessage"));
+    auto *message = view->findChild<QMessageBox *>(QStringLiteral("FormQuestion"));
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), QStringLiteral("W rozliczeniu faktury marża istnieją błędy - musisz poprawić rozliczenie, aby "
                                               "wystawić fakturę."));
