@@ -11,6 +11,7 @@
 #include "model/ZTDocument.h"
 #include "model/ZTPurchaser.h"
 #include "model/ZTSeller.h"
+#include "platform/ZTLog.h"
 #include "ui/common/ZTIcons.h"
 #include "ui/common/ZTNumberField.h"
 #include "ui/common/ZTValidatedControls.h"
@@ -811,7 +812,16 @@ bool ZTDocumentFormView::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget)) || widget->window() != window())
+    // A question or message over the form keeps its keys.
+    if (!widget || !isVisible() || QApplication::activeModalWidget())
+        return false;
+    // The form's fields, and the pop-ups they open (a completion list is a window of its own).
+    bool inForm = false;
+    for (const QWidget *w = widget; w && !inForm; w = w->parentWidget())
+        inForm = w == this;
+    // A cell editor closed by Escape can leave no widget with the keyboard: the window then gets
+    // the keys, and while the form is shown they are still the form's.
+    if (!inForm && !(widget == window() && !QApplication::focusWidget()))
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool issueKeys = (key->modifiers() & Qt::ControlModifier)
@@ -840,6 +850,7 @@ void ZTDocumentFormView::commitEdits()
 
 void ZTDocumentFormView::issue()
 {
+    ZTLOG(QStringLiteral("issue asked for %1 %2").arg(document()->titelizeDocumentKind(), document()->documentID()));
     m_purchaserChecked = true;
     // What is being typed counts: the field's edit is taken before the document issues.
     commitEdits();

@@ -1,5 +1,7 @@
 #include "ZTDocumentItemTableView.h"
 
+#include <QApplication>
+
 #include "ZTDocumentItemTableDelegate.h"
 
 #include "app/ZTDocumentItemTableModel.h"
@@ -254,6 +256,15 @@ void ZTDocumentItemTableView::focusInEvent(QFocusEvent *event)
     // Reached by the keyboard, the table starts at its first row, so that the first key acts there.
     if (!currentIndex().isValid() && m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(0, 0));
+}
+
+void ZTDocumentItemTableView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // An editor closed by Escape (its completion list open or not) gives the keyboard back to the
+    // table rather than to no widget at all.
+    if (!QApplication::focusWidget() && isVisible())
+        setFocus();
 }
 
 void ZTDocumentItemTableView::mousePressEvent(QMouseEvent *event)

@@ -226,3 +226,24 @@ TEST_F(ZTDocumentFormViewTest, CtrlReturnIssuesFromAFieldOfSeveralLines)
     EXPECT_EQ(address->toPlainText(), before);
     message->done(0);
 }
+
+TEST_F(ZTDocumentFormViewTest, AfterEscapeInANewLinesNameTheKeysStillReachTheForm)
+{
+    ZTDocument *margin = draft(QStringLiteral("FM/1/2026"), QStringLiteral("ACME"), QDate(2026, 3, 2), 64);
+    auto view = show(margin);
+    view->focusFirstField();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::AltModifier);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    typeText(editor, QStringLiteral("Wycieczka"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    // The table has the keyboard again, and Ctrl+Return is the form's.
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("itemTable"));
+    QTest::keyClick(focused, Qt::Key_Return, Qt::ControlModifier);
+    auto *question = view->findChild<QMessageBox *>(QStringLiteral("FormQuestion"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->windowTitle(), QStringLiteral("Nieprawidłowe rozliczenie"));
+    question->done(0);
+}
