@@ -49,6 +49,14 @@ QLabel *boldLabel(const QString &text, qreal scale = 1.0)
     return label;
 }
 
+// Puts the text into the field only when it differs, so that the caret of a field being typed
+// into stays where it is.
+void showText(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
 QLabel *amountLabel(const QString &name)
 {
     auto *label = new QLabel;
@@ -568,11 +576,7 @@ void ZTDocumentFormView::refresh()
     m_padlock->setAccessibleName(form.padlockToolTip());
     m_kindLabel->setText(form.documentKindLabel());
 
-    const auto setText = [](QLineEdit *edit, const QString &text) {
-        if (edit->text() != text)
-            edit->setText(text);
-    };
-    setText(m_number, document->documentID());
+    showText(m_number, document->documentID());
     m_customNumber->setChecked(document->useCustomDocumentID());
     refreshChoices();
     refreshPurchaser();
@@ -583,7 +587,7 @@ void ZTDocumentFormView::refresh()
     m_dueDateLabel->setText(form.dueDateLabel());
     m_shortSellDate->setVisible(layout.shortSellDate);
     m_shortSellDate->setChecked(document->shortSellDate());
-    setText(m_issuedIn, document->issuedIn());
+    showText(m_issuedIn, document->issuedIn());
     if (m_remarks->toPlainText() != document->remarks())
         m_remarks->setPlainText(document->remarks());
     m_issueReason->setVisible(layout.issueReason);
@@ -704,13 +708,9 @@ void ZTDocumentFormView::refreshChoices()
 void ZTDocumentFormView::refreshPurchaser()
 {
     const ZTPurchaser *purchaser = m_purchaser->purchaser();
-    const auto setText = [](QLineEdit *edit, const QString &text) {
-        if (edit->text() != text)
-            edit->setText(text);
-    };
-    setText(m_purchaserName, purchaser ? purchaser->name() : QString());
-    setText(m_purchaserNip, purchaser ? purchaser->nip() : QString());
-    setText(m_purchaserRecipient, purchaser ? purchaser->recipient() : QString());
+    showText(m_purchaserName, purchaser ? purchaser->name() : QString());
+    showText(m_purchaserNip, purchaser ? purchaser->nip() : QString());
+    showText(m_purchaserRecipient, purchaser ? purchaser->recipient() : QString());
     const QString address = purchaser ? purchaser->address() : QString();
     if (m_purchaserAddress->toPlainText() != address)
         m_purchaserAddress->setPlainText(address);
