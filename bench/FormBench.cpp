@@ -14,6 +14,8 @@
 //
 //   cmake --preset release && cmake --build --preset release --target FormBench
 //   QT_QPA_PLATFORM=offscreen build/release/bench/FormBench
+#include "support/PaintCounter.h"
+
 #include "app/ZTAppController.h"
 #include "app/ZTDocumentActions.h"
 #include "app/ZTDocumentItemTableModel.h"
@@ -54,30 +56,6 @@ const QSize kWindowSize(1000, 760);
 const QString kNip = QStringLiteral("5260250274");
 
 using Clock = std::chrono::steady_clock;
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-// Runs the event loop until the counter has seen a paint beyond `seen`; false when none comes.
-bool processUntilPainted(const PaintCounter &counter, int seen)
-{
-    for (int round = 0; round < 10000 && counter.count <= seen; ++round)
-        QApplication::processEvents(QEventLoop::AllEvents);
-    return counter.count > seen;
-}
 
 // A line's texts as an invoice would have them.
 struct LineText

@@ -9,10 +9,58 @@
 #include <QMap>
 #include <QSet>
 
-void ZTDocumentListFilter::setKind(int kind)
+void ZTDocumentListFilter::setKinds(const QList<int> &kinds)
 {
-    m_kind = kind;
+    m_kinds = kinds;
     invalidateFilter();
+}
+
+void ZTDocumentListFilter::setScope(const QList<int> &kinds, const QString &status, bool statusEnabled)
+{
+    if (kinds == m_kinds && status == m_status && statusEnabled == m_statusEnabled)
+        return;
+    m_kinds = kinds;
+    m_status = status;
+    m_statusEnabled = statusEnabled;
+    invalidateFilter();
+}
+
+void ZTDocumentListFilter::setSourceModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = sourceModel())
+        disconnect(old, nullptr, this, nullptr);
+    QSortFilterProxyModel::setSourceModel(model);
+    if (!model)
+        return;
+    const auto forget = [this] {
+        m_foldedTexts.clear();
+        m_folded.clear();
+    };
+    // Connected before the proxy sees the change, so that it filters with fresh texts.
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+    connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(model, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model, &QAbstractItemModel::rowsMoved, this, forget);
+    connect(model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
+        for (int row = from.row(); row <= to.row() && row < m_folded.size(); ++row)
+            m_folded[row] = false;
+    });
+}
+
+const QString &ZTDocumentListFilter::foldedSearchText(int sourceRow) const
+{
+    const int rows = sourceModel()->rowCount();
+    if (m_folded.size() != rows) {
+        m_foldedTexts = QList<QString>(rows);
+        m_folded = QList<bool>(rows, false);
+    }
+    if (!m_folded.at(sourceRow)) {
+        m_foldedTexts[sourceRow] =
+            folded(sourceModel()->index(sourceRow, 0).data(ZTDocumentListModel::SearchTextRole).toString());
+        m_folded[sourceRow] = true;
+    }
+    return m_foldedTexts.at(sourceRow);
 }
 
 void ZTDocumentListFilter::setStatus(const QString &status)
@@ -86,8 +134,14 @@ QString ZTDocumentListFilter::folded(const QString &text)
 bool ZTDocumentListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    if (m_kind != 0 && index.data(ZTDocumentListModel::KindRole).toInt() != m_kind)
-        return false;
+    if (!m_kinds.isEmpty()) {
+        const int kind = index.data(ZTDocumentListModel::KindRole).toInt();
+        // "Zaliczki" also shows the final invoices that settle them.
+        const bool finalOfAdvances = kind == 1 && m_kinds.contains(32) &&
+                                     index.data(ZTDocumentListModel::FinalInvoiceRole).toBool();
+        if (!m_kinds.contains(kind) && !finalOfAdvances)
+            return false;
+    }
     if (m_statusEnabled && m_status != QStringLiteral("ANY")) {
         const QString status = index.data(ZTDocumentListModel::StatusRole).toString();
         if (m_status == QStringLiteral("PAID") && status != QStringLiteral("PAID"))
@@ -104,5 +158,5 @@ bool ZTDocumentListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &so
         if (!document || !m_scope.evaluate(*document))
             return false;
     }
-    return m_search.isEmpty() || folded(index.data(ZTDocumentListModel::SearchTextRole).toString()).contains(m_search);
+    return m_search.isEmpty() || foldedSearchText(sourceRow).contains(m_search);
 }

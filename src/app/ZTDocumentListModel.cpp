@@ -8,6 +8,7 @@
 #include "model/ZTDocumentManager.h"
 #include "model/ZTPurchaser.h"
 #include "platform/Clock.h"
+#include "platform/ManagedObjectContext.h"
 
 #include <QLocale>
 
@@ -71,6 +72,8 @@ QVariant documentValue(const ManagedObject &object, int role)
         return document.status();
     case ZTDocumentListModel::OverdueRole:
         return document.isIssued() && document.dueDate() < Clock::now();
+    case ZTDocumentListModel::FinalInvoiceRole:
+        return document.isFinalInvoice();
     case ZTDocumentListModel::SearchTextRole: {
         const ZTPurchaser *purchaser = document.purchaser();
         return QStringList{purchaser ? purchaser->name() : QString(), purchaser ? purchaser->address() : QString(),
@@ -89,19 +92,59 @@ ZTDocumentListModel::ZTDocumentListModel(ManagedObjectContext &context, QObject 
 {
 }
 
+const QList<QPair<QString, QString>> &ZTDocumentListModel::sortOptions()
+{
+    static const QList<QPair<QString, QString>> options{
+        {QStringLiteral("documentID"), QStringLiteral("Numer dokumentu")},
+        {QStringLiteral("issueDate"), QStringLiteral("Data wystawienia")},
+        {QStringLiteral("sellDate"), QStringLiteral("Data sprzedaży")},
+        {QStringLiteral("dueDate"), QStringLiteral("Data płatności")},
+        {QStringLiteral("createdAt"), QStringLiteral("Kolejność wystawienia")},
+        {QStringLiteral("purchaser.name"), QStringLiteral("Kontrahent")},
+        {QStringLiteral("totalNetValue"), QStringLiteral("Wartość netto")},
+    };
+    return options;
+}
+
+QList<SortDescriptor> ZTDocumentListModel::sortDescriptorsFor(const QString &key, bool ascending)
+{
+    SortDescriptor first{key, ascending};
+    first.numeric = key == QStringLiteral("documentID");
+    first.caseInsensitive = key == QStringLiteral("purchaser.name");
+    QList<SortDescriptor> sort{first};
+    // Equal numbers (drafts have none) and equal names keep the order of their issue.
+    if (key != QStringLiteral("issueDate"))
+        sort.append(SortDescriptor{QStringLiteral("issueDate"), ascending});
+    return sort;
+}
+
+void ZTDocumentListModel::setSortDescriptors(const QList<SortDescriptor> &sort)
+{
+    m_sort = sort;
+    if (!request().entityName.isEmpty())
+        show(request());
+}
+
+void ZTDocumentListModel::show(FetchRequest request)
+{
+    if (!m_sort.isEmpty())
+        request.sortDescriptors = m_sort;
+    setRequest(std::move(request));
+}
+
 void ZTDocumentListModel::showDrafts()
 {
-    setRequest(ZTDocumentManager::draftsRequest());
+    show(ZTDocumentManager::draftsRequest());
 }
 
 void ZTDocumentListModel::showIssuedIn(int year, int month)
 {
-    setRequest(ZTDocumentManager::issuedInRequest(year, month));
+    show(ZTDocumentManager::issuedInRequest(year, month));
 }
 
 void ZTDocumentListModel::showDocumentsOfCustomer(const ZTCustomer *customer)
 {
-    setRequest(ZTDocumentManager::customerDocumentsRequest(customer));
+    show(ZTDocumentManager::customerDocumentsRequest(customer));
 }
 
 ZTDocument *ZTDocumentListModel::documentAt(int row) const
@@ -128,11 +171,11 @@ void ZTDocumentListModel::objectsMade(const QList<ManagedObject *> &objects) con
     ZTDocumentManager([listed] { return listed; }).loadPurchasers(documents);
 }
 
-QString ZTDocumentListModel::titleLine(const ZTDocument &document)
+QPair<QString, QString> ZTDocumentListModel::titleParts(const ZTDocument &document)
 {
     const ZTPurchaser *purchaser = document.purchaser();
     if (!purchaser)
-        return QStringLiteral("(brak danych kontrahenta)");
+        return {QStringLiteral("(brak danych kontrahenta)"), QString()};
     QString name = oneLine(purchaser->name());
     if (name.isEmpty())
         name = QStringLiteral("(brak nazwy kontrahenta)");
@@ -142,7 +185,29 @@ QString ZTDocumentListModel::titleLine(const ZTDocument &document)
         if (address.isEmpty())
             address = QStringLiteral("(brak adresu kontrahenta)");
     }
+    return {name, address};
+}
+
+QString ZTDocumentListModel::titleLine(const ZTDocument &document)
+{
+    const auto [name, address] = titleParts(document);
     return QStringLiteral("%1 %2").arg(name, address).trimmed();
+}
+
+QList<int> ZTDocumentListModel::presentKinds() const
+{
+    QList<int> kinds;
+    if (request().entityName.isEmpty())
+        return kinds;
+    for (int kind : {1, 2, 4, 8, 16, 32, 64, 128}) {
+        FetchRequest one = request();
+        one.predicate = one.predicate && Predicate::equal(QStringLiteral("documentKind"), kind);
+        one.sortDescriptors.clear();
+        one.fetchLimit = 1;
+        if (context().count(one) > 0)
+            kinds << kind;
+    }
+    return kinds;
 }
 
 QString ZTDocumentListModel::numberLine(const ZTDocument &document)
@@ -159,7 +224,7 @@ QString ZTDocumentListModel::numberLine(const ZTDocument &document)
     return number;
 }
 
-QString ZTDocumentListModel::totalsLine(const ZTDocument &document)
+QStringList ZTDocumentListModel::totalsParts(const ZTDocument &document)
 {
     const QString symbol = document.companyCurrencies().symbolWithCode(document.currency());
     const auto money = [&symbol](const std::optional<Decimal> &value) {
@@ -167,6 +232,11 @@ QString ZTDocumentListModel::totalsLine(const ZTDocument &document)
     };
     const QString due = QLocale(QLocale::Polish, QLocale::Poland).toString(document.dueDate().toLocalTime().date(),
                                                                            QStringLiteral("d MMM yyyy"));
-    return QStringLiteral("Płatność: %1 Netto: %2 Brutto: %3")
-        .arg(due, money(document.totalNetValue()), money(document.totalGrossValue()));
+    return {QStringLiteral("Płatność: %1").arg(due), QStringLiteral("Netto: %1").arg(money(document.totalNetValue())),
+            QStringLiteral("Brutto: %1").arg(money(document.totalGrossValue()))};
+}
+
+QString ZTDocumentListModel::totalsLine(const ZTDocument &document)
+{
+    return totalsParts(document).join(QLatin1Char(' '));
 }

@@ -121,34 +121,26 @@ CliResult exportKsef(const QStringList &args)
             }
             ZTDocument::sortNumerically(documents);
         }
-        const QDir folder(folderPath);
-        if (!QDir().mkpath(folder.absolutePath()))
-            throw CliInputError{QStringLiteral("Nie można utworzyć katalogu %1.").arg(folderPath)};
-
-        // Every document is checked and stamped first, and saved once; the files follow.
-        QList<QPair<ZTDocument *, ZTKsefInvoiceWriter::Written>> ready;
-        CliBatchReport report;
-        for (ZTDocument *document : std::as_const(documents)) {
-            ZTKsefInvoiceWriter::Written written;
-            Error error;
-            if (ZTKsefInvoiceWriter::writeDocument(*document, written, error))
-                ready.append({document, written});
-            else
-                report.failed(*document, error.messages().join(QStringLiteral(" ")));
-        }
+        QList<ZTKsefInvoiceWriter::FolderItem> items;
         Error error;
-        if (!session.save(error))
+        const bool saved = ZTKsefInvoiceWriter::writeDocumentsToFolder(
+            documents, folderPath, [&session](Error &e) { return session.save(e); }, items, error,
+            [](const ZTKsefInvoiceWriter::FolderItem &item, qsizetype done, qsizetype total) {
+                std::fprintf(stderr, "%lld z %lld %s%s\n", static_cast<long long>(done), static_cast<long long>(total),
+                             QDir::toNativeSeparators(item.path.isEmpty() ? item.refusal : item.path).toUtf8().constData(),
+                             item.path.isEmpty() ? " (nie zapisano)" : "");
+            });
+        if (!saved) {
+            if (items.isEmpty())
+                throw CliInputError{error.localizedDescription()};
             return CliResult::failed(error);
-        qsizetype done = 0;
-        for (const auto &[document, written] : std::as_const(ready)) {
-            const QString path = FreeFileName::freePath(folder.absoluteFilePath(document->filename() + QStringLiteral(".xml")));
-            const QString refusal = writtenFile(path, written.xml);
-            std::fprintf(stderr, "%lld z %lld %s%s\n", static_cast<long long>(++done), static_cast<long long>(ready.size()),
-                         QDir::toNativeSeparators(path).toUtf8().constData(), refusal.isEmpty() ? "" : " (nie zapisano)");
-            if (refusal.isEmpty())
-                report.written(writtenJson(*document, path, written));
+        }
+        CliBatchReport report;
+        for (const ZTKsefInvoiceWriter::FolderItem &item : std::as_const(items)) {
+            if (item.path.isEmpty())
+                report.failed(*item.document, item.refusal);
             else
-                report.failed(*document, refusal);
+                report.written(writtenJson(*item.document, item.path, item.written));
         }
         return report.result(documents.size());
     });

@@ -13,9 +13,12 @@
 #include "model/ZTSeller.h"
 #include "model/ZTVatRateCodes.h"
 #include "platform/Clock.h"
+#include "platform/FreeFileName.h"
 #include "platform/SettingsStore.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QSaveFile>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -704,4 +707,46 @@ QString ZTKsefInvoiceWriter::verificationLinkForDocument(const ZTDocument &docum
         base = kDefaultVerificationBaseUrl;
     return verificationLink(base, sellerNipDigits(document), document.issueDate().toLocalTime().date(),
                             document.ksefFileHash());
+}
+
+bool ZTKsefInvoiceWriter::writeDocumentsToFolder(
+    const QList<ZTDocument *> &documents, const QString &folderPath, const std::function<bool(Error &)> &save,
+    QList<FolderItem> &items, Error &error,
+    const std::function<void(const FolderItem &, qsizetype done, qsizetype total)> &progress)
+{
+    items.clear();
+    const QDir folder(folderPath);
+    if (!QDir().mkpath(folder.absolutePath())) {
+        error = Error::withMessage(Error::applicationDomain(), 0,
+                                   QStringLiteral("Nie można utworzyć katalogu %1.").arg(QDir::toNativeSeparators(folderPath)));
+        return false;
+    }
+    QList<qsizetype> ready;
+    for (ZTDocument *document : documents) {
+        FolderItem item;
+        item.document = document;
+        Error refused;
+        if (writeDocument(*document, item.written, refused))
+            ready << items.size();
+        else
+            item.refusal = refused.messages().join(QLatin1Char(' '));
+        items << item;
+    }
+    // The digests are kept before the files are there: a file without its digest stored would
+    // print no code; a digest without its file is written again the same.
+    if (!save(error))
+        return false;
+    qsizetype done = 0;
+    for (qsizetype index : std::as_const(ready)) {
+        FolderItem &item = items[index];
+        const QString path = FreeFileName::freePath(folder.absoluteFilePath(item.document->filename() + QStringLiteral(".xml")));
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(item.written.xml) == item.written.xml.size() && file.commit())
+            item.path = path;
+        else
+            item.refusal = QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(path));
+        if (progress)
+            progress(item, ++done, ready.size());
+    }
+    return true;
 }

@@ -4,7 +4,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class ZTDocument;
 
@@ -36,6 +39,21 @@ public:
     static bool writeDocument(ZTDocument &document, Written &written, Error &error);
 
     static QString sha256Base64Url(const QByteArray &data);
+
+    // Writing several invoices into a folder, each as "<kind> nr <number>.xml" under a free name:
+    // every invoice is checked and stamped first, saved once (a failed save writes no file), then
+    // the files follow, each reported as it is written.
+    struct FolderItem
+    {
+        ZTDocument *document = nullptr;
+        QString path;    // the file written; empty when it was not
+        QString refusal; // why not; empty when written
+        Written written;
+    };
+    static bool writeDocumentsToFolder(const QList<ZTDocument *> &documents, const QString &folder,
+                                       const std::function<bool(Error &)> &save, QList<FolderItem> &items,
+                                       Error &error, const std::function<void(const FolderItem &, qsizetype done,
+                                                                               qsizetype total)> &progress = {});
 
     // The "KOD I" link: base address, "/invoice/", seller's NIP, issue date DD-MM-RRRR, digest.
     static QString verificationLink(const QString &baseUrl, const QString &sellerNip, const QDate &issueDate,

@@ -198,3 +198,8 @@ const char *AttributeValue::caseInsensitiveCollation()
 {
     return "ZTNOCASE";
 }
+
+const char *AttributeValue::numericTextCollation()
+{
+    return "ZTNUMERIC";
+}

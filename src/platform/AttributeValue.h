@@ -36,5 +36,6 @@ public:
     // Collation names registered on every store connection, used by generated SQL.
     static const char *decimalCollation();   // orders decimal text numerically
     static const char *caseInsensitiveCollation(); // orders text ignoring case
+    static const char *numericTextCollation();     // orders text with its numbers as numbers
     static int compareStrings(const QString &a, const QString &b, bool caseInsensitive);
 };

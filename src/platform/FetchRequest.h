@@ -10,6 +10,8 @@ struct SortDescriptor
     QString keyPath; // may cross to-one relationships
     bool ascending = true;
     bool caseInsensitive = false;
+    // Text whose digit runs compare as numbers, case ignored (document numbers).
+    bool numeric = false;
 };
 
 // What to fetch: objects of exactly one entity (never of its sub-entities) matching the predicate,

@@ -232,6 +232,8 @@ bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityD
         QString term = column.sql;
         if (column.keyPath.attribute->type == AttributeType::Decimal)
             term += QStringLiteral(" COLLATE ") + QLatin1String(AttributeValue::decimalCollation());
+        else if (d.numeric && column.keyPath.attribute->type == AttributeType::String)
+            term += QStringLiteral(" COLLATE ") + QLatin1String(AttributeValue::numericTextCollation());
         else if (d.caseInsensitive && column.keyPath.attribute->type == AttributeType::String)
             term += QStringLiteral(" COLLATE ") + QLatin1String(AttributeValue::caseInsensitiveCollation());
         orderBy.append(term + (d.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));

@@ -3,6 +3,7 @@
 #include "AttributeValue.h"
 #include "KeyPath.h"
 #include "ManagedObject.h"
+#include "NumericTextOrder.h"
 #include "ZTLog.h"
 
 bool objectSortsBefore(const ManagedObject *a, const ManagedObject *b, const QList<SortDescriptor> &sort)
@@ -11,8 +12,13 @@ bool objectSortsBefore(const ManagedObject *a, const ManagedObject *b, const QLi
         const KeyPath path = KeyPath::resolve(a->entity(), d.keyPath);
         ZT_PRECONDITION(path.attribute);
         const AttributeType type = path.attribute->type;
-        int c = AttributeValue::sortCompare(type, a->valueForKeyPath(d.keyPath), b->valueForKeyPath(d.keyPath),
-                                            d.caseInsensitive && type == AttributeType::String);
+        const QVariant va = a->valueForKeyPath(d.keyPath);
+        const QVariant vb = b->valueForKeyPath(d.keyPath);
+        int c = 0;
+        if (d.numeric && type == AttributeType::String && va.isValid() && vb.isValid())
+            c = compareNumericTexts(va.toString(), vb.toString());
+        else
+            c = AttributeValue::sortCompare(type, va, vb, d.caseInsensitive && type == AttributeType::String);
         if (!d.ascending)
             c = -c;
         if (c != 0)

@@ -1,6 +1,7 @@
 #include "SqliteFunctions.h"
 
 #include "AttributeValue.h"
+#include "NumericTextOrder.h"
 #include "TextMatcher.h"
 
 #include <sqlite3.h>
@@ -46,6 +47,11 @@ int caseInsensitiveCollation(void *, int lengthA, const void *a, int lengthB, co
     return AttributeValue::compareStrings(collationText(lengthA, a), collationText(lengthB, b), true);
 }
 
+int numericTextCollation(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    return compareNumericTexts(collationText(lengthA, a), collationText(lengthB, b));
+}
+
 } // namespace
 
 bool SqliteFunctions::registerAll(sqlite3 *db)
@@ -55,5 +61,7 @@ bool SqliteFunctions::registerAll(sqlite3 *db)
            sqlite3_create_collation_v2(db, AttributeValue::decimalCollation(), SQLITE_UTF8, nullptr, decimalCollation,
                                        nullptr) == SQLITE_OK &&
            sqlite3_create_collation_v2(db, AttributeValue::caseInsensitiveCollation(), SQLITE_UTF8, nullptr,
-                                       caseInsensitiveCollation, nullptr) == SQLITE_OK;
+                                       caseInsensitiveCollation, nullptr) == SQLITE_OK &&
+           sqlite3_create_collation_v2(db, AttributeValue::numericTextCollation(), SQLITE_UTF8, nullptr,
+                                       numericTextCollation, nullptr) == SQLITE_OK;
 }

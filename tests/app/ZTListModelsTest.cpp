@@ -119,14 +119,14 @@ TEST_F(ZTListModelsTest, ScopeBarAndSearchFilterTheRows)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.status + " " + c.search);
-        filter.setKind(c.kind);
+        filter.setKinds(c.kind ? QList<int>{c.kind} : QList<int>{});
         filter.setStatus(QString::fromLatin1(c.status));
         filter.setSearchText(QString::fromLatin1(c.search));
         EXPECT_EQ(filter.rowCount(), c.rows);
     }
     // The drafts folder has no status to filter on.
     filter.setSearchText(QString());
-    filter.setKind(0);
+    filter.setKinds({});
     filter.setStatus(QStringLiteral("PAID"));
     filter.setStatusEnabled(false);
     EXPECT_EQ(filter.rowCount(), 3);

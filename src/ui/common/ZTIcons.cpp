@@ -37,6 +37,7 @@ const QHash<QString, QString> &themeNames()
         {QStringLiteral("DocumentPreview"), QStringLiteral("document-print-preview")},
         {QStringLiteral("Delete"), QStringLiteral("edit-delete")},
         {QStringLiteral("Print"), QStringLiteral("document-print")},
+        {QStringLiteral("DocumentSave"), QStringLiteral("document-save")},
         {QStringLiteral("Find"), QStringLiteral("edit-find")},
         {QStringLiteral("WarningIndicator"), QStringLiteral("dialog-warning")},
         {QStringLiteral("Locked"), QStringLiteral("object-locked")},

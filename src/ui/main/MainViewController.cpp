@@ -94,8 +94,13 @@ void MainViewController::setUpView(const QString &objectName, const QString &emp
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        // The menu belongs to the list only while a row is selected.
-        if (hasSelectedItems() && !m_actionMenu->isEmpty())
+        // A click on a row not selected makes it the selection; below the rows, nothing is.
+        const QModelIndex row = m_table->indexAt(at);
+        if (!row.isValid())
+            m_table->clearSelection();
+        else if (!m_table->selectionModel()->isSelected(row))
+            m_table->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (!m_actionMenu->isEmpty())
             m_actionMenu->popup(m_table->viewport()->mapToGlobal(at));
     });
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -123,6 +128,7 @@ void MainViewController::setUpView(const QString &objectName, const QString &emp
     top->addWidget(m_actionButton);
     top->addWidget(m_search);
     auto *layout = new QVBoxLayout(m_view);
+    m_layout = layout;
     layout->setContentsMargins(8, 8, 8, 0);
     layout->addLayout(top);
     layout->addWidget(m_stack, 1);
@@ -136,6 +142,16 @@ void MainViewController::updateEmptyState()
         return;
     const bool empty = m_proxy->rowCount() == 0;
     m_stack->setCurrentWidget(empty ? static_cast<QWidget *>(m_empty) : m_table);
+}
+
+void MainViewController::addBarBelowHeader(QWidget *bar)
+{
+    m_layout->insertWidget(1, bar);
+}
+
+void MainViewController::addBarBelowList(QWidget *bar)
+{
+    m_layout->addWidget(bar);
 }
 
 void MainViewController::setHeader(const QString &text)

@@ -57,7 +57,10 @@ protected:
     virtual void updateSearchFilter(const QString &text) = 0;
     void handleSelectedItemsChange();
     void setHeader(const QString &text);
-    void refreshStatus();
+    virtual void refreshStatus();
+    // Places a bar between the header line and the list (the scope bar), or below the list.
+    void addBarBelowHeader(QWidget *bar);
+    void addBarBelowList(QWidget *bar);
 
     QSortFilterProxyModel *m_proxy;
 
@@ -72,5 +75,6 @@ private:
     QLabel *m_empty = nullptr;
     QStackedWidget *m_stack = nullptr;
     QMenu *m_actionMenu = nullptr;
+    class QVBoxLayout *m_layout = nullptr;
     QString m_actionButtonImage = QStringLiteral("ToolbarAction");
 };

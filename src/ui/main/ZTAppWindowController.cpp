@@ -6,6 +6,8 @@
 #include "ZTDocumentTypeSheet.h"
 #include "ZTFolderSidebarViewController.h"
 #include "ZTMainLists.h"
+#include "ui/lists/DocumentListViewController.h"
+#include "ui/lists/ZTCustomerAccessoryDocumentList.h"
 
 #include "app/ZTAppController.h"
 #include "app/ZTNotificationNames.h"
@@ -139,6 +141,14 @@ void ZTAppWindowController::registerObservers()
         if (auto *customer = pointer<ZTCustomer>(n.object))
             showAccessoryDocumentListForCustomer(customer);
     });
+    observe(ZTNotification::switchToCustomerListForCustomer, [this](const Notification &n) {
+        auto *customer = pointer<ZTCustomer>(n.object);
+        const int customers = m_sidebar->model()->rowCount() - 1;
+        m_sidebar->selectPath({customers, 0});
+        showCustomerList();
+        if (customer && m_customerList)
+            m_customerList->selectSourceRow(m_customerList->model()->rowOf(customer));
+    });
     observe(ZTNotification::switchToNewDocumentForm, [this](const Notification &) { showDocumentTypeSheet(); });
     observe(ZTNotification::switchToEditDocumentForm,
             [this](const Notification &n) { editDocument(pointer<ZTDocument>(n.object)); });
@@ -235,17 +245,35 @@ void ZTAppWindowController::connectList(MainViewController *list)
         if (list->view() && list->view() == m_contentPane->currentWidget())
             showStatus(status);
     });
-    // Return and F2 open the selected document in the form.
-    connect(list->tableView(), &QListView::activated, this, [this, list] {
-        if (dynamic_cast<DocumentListViewController *>(list))
-            editDocument();
-    });
+    // A customer's double click or Return: its document history.
+    if (auto *customers = dynamic_cast<ZTCustomerListViewController *>(list)) {
+        connect(customers->tableView(), &QListView::activated, this, [this, customers] {
+            if (ZTCustomer *customer = customers->selectedItem())
+                showAccessoryDocumentListForCustomer(customer);
+        });
+    }
+    // A double click or Return: the list says whether it edits or previews.
+    if (auto *documents = dynamic_cast<DocumentListViewController *>(list)) {
+        connect(documents, &DocumentListViewController::editRequested, this, [this] { editDocument(); });
+        connect(documents, &DocumentListViewController::previewRequested, this, &ZTAppWindowController::previewDocuments);
+        documents->setActions(m_listMenuActions, m_listToolbarActions);
+    }
+}
+
+void ZTAppWindowController::setDocumentListActions(const QList<QAction *> &menu, const QList<QAction *> &toolbar)
+{
+    m_listMenuActions = menu;
+    m_listToolbarActions = toolbar;
+    for (DocumentListViewController *list :
+         {m_documentList.get(), static_cast<DocumentListViewController *>(m_customerDocumentList.get())})
+        if (list)
+            list->setActions(menu, toolbar);
 }
 
 DocumentListViewController &ZTAppWindowController::documentListController()
 {
     if (!m_documentList) {
-        m_documentList = std::make_unique<DocumentListViewController>(*m_app.managedObjectContext());
+        m_documentList = std::make_unique<DocumentListViewController>(*m_app.managedObjectContext(), m_app.settings());
         connectList(m_documentList.get());
     }
     return *m_documentList;
@@ -288,11 +316,13 @@ void ZTAppWindowController::showAccessoryDocumentListForCustomer(ZTCustomer *cus
         return;
     clearForm();
     if (!m_customerDocumentList) {
-        m_customerDocumentList = std::make_unique<DocumentListViewController>(*m_app.managedObjectContext());
+        m_customerDocumentList =
+            std::make_unique<ZTCustomerAccessoryDocumentList>(*m_app.managedObjectContext(), m_app.settings());
         connectList(m_customerDocumentList.get());
     }
     m_accessoryCustomer = customer;
-    m_customerDocumentList->showDocumentsOfCustomer(customer);
+    m_customerDocumentList->setCustomer(customer);
+    ZTLOG(QStringLiteral("customer document list shown: %1").arg(m_customerDocumentList->arrangedCount()));
     setContent(Content::CustomerDocumentList, m_customerDocumentList->view());
     showStatus(m_customerDocumentList->statusLineForItems());
 }
@@ -579,20 +609,37 @@ void ZTAppWindowController::previewDocuments()
         output->previewDocuments(documents);
 }
 
-void ZTAppWindowController::printSelected()
+void ZTAppWindowController::withOutputForSelection(void (ZTWindowOutput::*command)(const QList<ZTDocument *> &))
 {
     const QList<ZTDocument *> documents = selectedDocuments();
     ZTWindowOutput *output = documents.isEmpty() ? nullptr : outputViews();
     if (output)
-        output->printDocuments(documents);
+        (output->*command)(documents);
+}
+
+void ZTAppWindowController::printSelected()
+{
+    withOutputForSelection(&ZTWindowOutput::printDocuments);
 }
 
 void ZTAppWindowController::exportSelected()
 {
-    const QList<ZTDocument *> documents = selectedDocuments();
-    ZTWindowOutput *output = documents.isEmpty() ? nullptr : outputViews();
-    if (output)
-        output->exportDocuments(documents);
+    withOutputForSelection(&ZTWindowOutput::exportDocuments);
+}
+
+void ZTAppWindowController::printDuplicatesSelected()
+{
+    withOutputForSelection(&ZTWindowOutput::printDuplicatesOfDocuments);
+}
+
+void ZTAppWindowController::mailSelected()
+{
+    withOutputForSelection(&ZTWindowOutput::mailDocuments);
+}
+
+void ZTAppWindowController::exportEInvoicesSelected()
+{
+    withOutputForSelection(&ZTWindowOutput::exportEInvoices);
 }
 
 void ZTAppWindowController::deleteDocuments()

@@ -20,6 +20,8 @@ class ZTAppController;
 class ZTCustomer;
 class ZTCustomerListViewController;
 class DocumentListViewController;
+class ZTCustomerAccessoryDocumentList;
+class QAction;
 class ZTDocument;
 class ZTWindowOutput;
 class ZTFolderSidebarViewController;
@@ -67,7 +69,7 @@ public:
     QSplitter *splitView() const { return m_split; }
     ZTFolderSidebarViewController *sidebar() const { return m_sidebar.get(); }
     DocumentListViewController *documentList() const { return m_documentList.get(); }
-    DocumentListViewController *customerDocumentList() const { return m_customerDocumentList.get(); }
+    ZTCustomerAccessoryDocumentList *customerDocumentList() const { return m_customerDocumentList.get(); }
     ZTCustomerListViewController *customerList() const { return m_customerList.get(); }
     ZTProductListViewController *productList() const { return m_productList.get(); }
     QWidget *formView() const { return m_formView; }
@@ -127,12 +129,18 @@ public:
     void previewDocuments();
     void printSelected();
     void exportSelected();
+    void printDuplicatesSelected();
+    void mailSelected();
+    void exportEInvoicesSelected();
     void deleteDocuments();
     void markPaid();
     void markUnpaid();
     void markCanceled();
     void markRestored();
     void makeSearchFieldFirstResponder();
+    // The commands of the document lists' action menu (null: a separator) and bottom toolbar,
+    // given to every document list made.
+    void setDocumentListActions(const QList<QAction *> &menu, const QList<QAction *> &toolbar);
 
     // ---- conditions of the menu commands
     bool documentListVisible() const { return m_content == Content::DocumentList; }
@@ -190,6 +198,9 @@ private:
     QList<ZTDocument *> selectedDocuments() const;
     void runOutcome(const std::function<ZTActionOutcome(const ZTActionAnswers &)> &action,
                     const std::function<void(const ZTActionOutcome &)> &done, ZTActionAnswers answers = {});
+    // Hands the selected documents to one of the output views' commands (nothing without a
+    // selection or the output module).
+    void withOutputForSelection(void (ZTWindowOutput::*command)(const QList<ZTDocument *> &));
     void showConversionWarningSheet(const ZTActionQuestion &question, std::function<void()> proceed);
 
     ZTAppController &m_app;
@@ -200,7 +211,7 @@ private:
     QLabel *m_statusLabel = nullptr;
     std::unique_ptr<ZTFolderSidebarViewController> m_sidebar;
     std::unique_ptr<DocumentListViewController> m_documentList;
-    std::unique_ptr<DocumentListViewController> m_customerDocumentList;
+    std::unique_ptr<ZTCustomerAccessoryDocumentList> m_customerDocumentList;
     std::unique_ptr<ZTCustomerListViewController> m_customerList;
     std::unique_ptr<ZTProductListViewController> m_productList;
     ZTCustomer *m_accessoryCustomer = nullptr;
@@ -214,4 +225,6 @@ private:
     QPointer<QMessageBox> m_question;
     std::unique_ptr<ZTWindowOutput> m_outputViews;
     Previewer m_previewer;
+    QList<QAction *> m_listMenuActions;
+    QList<QAction *> m_listToolbarActions;
 };

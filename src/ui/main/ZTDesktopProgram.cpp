@@ -4,6 +4,8 @@
 #include "ZTBackupProgressWindow.h"
 #include "ZTFolderSidebarViewController.h"
 #include "ZTMainLists.h"
+#include "ui/lists/DocumentListViewController.h"
+#include "ui/lists/ZTCustomerAccessoryDocumentList.h"
 #include "ZTMainMenu.h"
 #include "ZTNewCompanyDialog.h"
 

@@ -7,7 +7,12 @@
 #include "ZTPrintPanel.h"
 
 #include "output/ZTDocumentPrintController.h"
+#include "output/ZTKsefInvoiceWriter.h"
+#include "output/ZTMailSender.h"
+#include "model/ZTDocument.h"
+#include "platform/ManagedObjectContext.h"
 
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QMessageBox>
@@ -124,4 +129,56 @@ void ZTDocumentOutputViews::closePreview()
 {
     if (m_previewWindow)
         m_previewWindow->close();
+}
+
+void ZTDocumentOutputViews::mailDocuments(const QList<ZTDocument *> &documents)
+{
+    if (!documents.isEmpty())
+        ZTMailSender::sharedMailSender().sendDocumentsToPurchasers(documents);
+}
+
+void ZTDocumentOutputViews::exportEInvoices(const QList<ZTDocument *> &documents)
+{
+    if (documents.isEmpty())
+        return;
+    auto *dialog = new QFileDialog(m_window, QStringLiteral("Zapisz jako e-Fakturę"));
+    dialog->setObjectName(QStringLiteral("oEInvoiceFolderDialog"));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Zapisz"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this, documents](const QString &folder) {
+        writeEInvoices(documents, folder);
+    });
+    dialog->open();
+}
+
+void ZTDocumentOutputViews::writeEInvoices(const QList<ZTDocument *> &documents, const QString &folder)
+{
+    ManagedObjectContext *context = documents.first()->managedObjectContext();
+    QList<ZTKsefInvoiceWriter::FolderItem> items;
+    Error error;
+    const bool saved = ZTKsefInvoiceWriter::writeDocumentsToFolder(
+        documents, folder, [context](Error &e) { return context->save(e); }, items, error);
+    QStringList paths;
+    QStringList refusals;
+    for (const ZTKsefInvoiceWriter::FolderItem &item : std::as_const(items)) {
+        if (!item.path.isEmpty())
+            paths << item.path;
+        else if (!item.refusal.isEmpty())
+            refusals << QStringLiteral("%1: %2").arg(item.document->documentID(), item.refusal);
+    }
+    if (!saved)
+        refusals.prepend(error.localizedDescription());
+    emit eInvoicesWritten(paths, refusals);
+    if (refusals.isEmpty())
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Nie zapisano wszystkich e-Faktur"),
+                                QStringLiteral("Zapisano plików: %1.").arg(paths.size()), QMessageBox::Ok, m_window);
+    box->setObjectName(QStringLiteral("oEInvoiceRefusals"));
+    box->setInformativeText(refusals.join(QLatin1Char('\n')));
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -37,7 +37,11 @@ public:
     void previewDocument(ZTDocument *document) { previewDocuments({document}); }
     void previewDocuments(const QList<ZTDocument *> &documents) override;
     void printDocuments(const QList<ZTDocument *> &documents) override;
-    void printDuplicatesOfDocuments(const QList<ZTDocument *> &documents);
+    void printDuplicatesOfDocuments(const QList<ZTDocument *> &documents) override;
+    void mailDocuments(const QList<ZTDocument *> &documents) override;
+    void exportEInvoices(const QList<ZTDocument *> &documents) override;
+    // Writes the invoices' files into the folder and tells what was written and what not.
+    void writeEInvoices(const QList<ZTDocument *> &documents, const QString &folder);
     // The user's export: the file dialogue, then the timed writing under its progress sheet.
     void exportDocuments(const QList<ZTDocument *> &documents) override;
     void closePreview() override;
@@ -66,6 +70,8 @@ signals:
     void printed(bool ok);
     void exportFinished(const QStringList &paths);
     void exportCancelled();
+    // The e-Faktura files written (and the documents refused, with their reasons).
+    void eInvoicesWritten(const QStringList &paths, const QStringList &refusals);
 
 private:
     void showPreview(const QByteArray &pdf, const QString &title);

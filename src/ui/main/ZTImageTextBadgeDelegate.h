@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZTRowDelegate.h"
+#include "ui/common/ZTRowDelegate.h"
 
 class QFontMetrics;
 

@@ -57,8 +57,15 @@ ZTMainMenu::ZTMainMenu(ZTAppWindowController &window, ZTProgramCommands commands
     QAction *print = add(file, QStringLiteral("printSelected"), QStringLiteral("Drukuj…"), [w] { w->printSelected(); },
                          selected, QKeySequence(Qt::CTRL | Qt::Key_P));
     print->setIcon(ZTIcons::icon(QStringLiteral("Print")));
-    add(file, QStringLiteral("exportSelected"), QStringLiteral("Zapisz jako PDF…"), [w] { w->exportSelected(); }, selected,
-        QKeySequence(Qt::CTRL | Qt::Key_E));
+    add(file, QStringLiteral("printDuplicatesSelected"), QStringLiteral("Drukuj duplikat…"),
+        [w] { w->printDuplicatesSelected(); }, selected);
+    QAction *exportPdf = add(file, QStringLiteral("exportSelected"), QStringLiteral("Zapisz jako PDF…"),
+                             [w] { w->exportSelected(); }, selected, QKeySequence(Qt::CTRL | Qt::Key_E));
+    exportPdf->setIcon(ZTIcons::icon(QStringLiteral("DocumentSave")));
+    add(file, QStringLiteral("exportEInvoicesSelected"), QStringLiteral("Zapisz jako e-Fakturę…"),
+        [w] { w->exportEInvoicesSelected(); }, selected);
+    add(file, QStringLiteral("mailSelected"), QStringLiteral("Wyślij e-mailem…"), [w] { w->mailSelected(); }, selected,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     file->addSeparator();
     add(file, QStringLiteral("initiateBackup"), QStringLiteral("Utwórz kopię zapasową danych…"),
         [this] { m_commands.backup(); });
@@ -170,6 +177,17 @@ ZTMainMenu::ZTMainMenu(ZTAppWindowController &window, ZTProgramCommands commands
     m_toolBar->setIconSize(QSize(20, 20));
     for (QAction *a : {chooseKind, editDocument, preview, print, remove})
         m_toolBar->addAction(a);
+
+    // The document lists' action menu and bottom toolbar: the same commands as the menus.
+    QList<QAction *> listMenu;
+    for (const char *name : {"editDocument", "previewDocuments", "printSelected", "printDuplicatesSelected",
+                             "exportSelected", "exportEInvoicesSelected", "mailSelected", "", "issueSimilarDocument",
+                             "issueCorrectiveInvoiceForRegularInvoice", "issueAdvanceInvoiceForAdvanceInvoice",
+                             "issueFinalInvoiceForAdvanceInvoice", "issueRegularInvoiceForProforma",
+                             "convertProformaToAdvanceInvoice", "", "markPaid", "markUnpaid", "", "markCanceled",
+                             "markRestored", "", "deleteDocuments"})
+        listMenu << (*name ? action(QString::fromLatin1(name)) : nullptr);
+    m_window.setDocumentListActions(listMenu, {chooseKind, editDocument, preview, print, exportPdf});
 
     connect(&m_window, &ZTAppWindowController::stateChanged, this, &ZTMainMenu::updateActions);
     updateActions();

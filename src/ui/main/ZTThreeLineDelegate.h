@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ZTRowDelegate.h"
+#include "ui/common/ZTRowDelegate.h"
 
 // A list row of the main lists: a picture and three lines of text (the first in bold), with
 // uniform height.

@@ -19,6 +19,11 @@ public:
     virtual void previewDocuments(const QList<ZTDocument *> &documents) = 0;
     virtual void printDocuments(const QList<ZTDocument *> &documents) = 0;
     virtual void exportDocuments(const QList<ZTDocument *> &documents) = 0;
+    virtual void printDuplicatesOfDocuments(const QList<ZTDocument *> &documents) = 0;
+    // One new message per purchaser with the documents as PDF files attached.
+    virtual void mailDocuments(const QList<ZTDocument *> &documents) = 0;
+    // The invoices as FA(3) files in a folder the user chooses.
+    virtual void exportEInvoices(const QList<ZTDocument *> &documents) = 0;
     // Closes the preview window, when one is open.
     virtual void closePreview() = 0;
 

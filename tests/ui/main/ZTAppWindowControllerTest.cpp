@@ -8,6 +8,8 @@
 #include "ui/main/ZTDocumentTypeSheet.h"
 #include "ui/main/ZTFolderSidebarViewController.h"
 #include "ui/main/ZTMainLists.h"
+#include "ui/lists/DocumentListViewController.h"
+#include "ui/lists/ZTCustomerAccessoryDocumentList.h"
 #include "ui/main/ZTMainMenu.h"
 
 #include <QAction>
@@ -85,7 +87,11 @@ TEST_F(ZTAppWindowControllerTest, TheSidebarChoosesWhatTheContentPaneShows)
     ZTAppWindowController &w = open();
     EXPECT_EQ(w.content(), Content::DocumentList);
     EXPECT_EQ(w.documentList()->headerLabel()->text(), QStringLiteral("Lista dokumentów w edycji"));
-    EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("1 dokument"));
+    settle();
+    EXPECT_EQ(w.statusLabel()->text().toStdString(),
+              QStringLiteral("Wszystkich dokumentów jest 1, suma kwot netto: 100,00\u00a0PLN brutto: 123,00\u00a0PLN vat: "
+                             "23,00\u00a0PLN")
+                  .toStdString());
     // The search field's clear button comes with the first text typed.
     auto *search = w.documentList()->view()->findChild<QLineEdit *>(QStringLiteral("oSearchField"));
     ASSERT_NE(search, nullptr);
@@ -222,7 +228,10 @@ TEST_F(ZTAppWindowControllerTest, CommandsAreEnabledByWhatIsSelected)
     EXPECT_EQ(w.documentList()->actionButtonImage(), QStringLiteral("ToolbarActionFew"));
     choose(w.documentList(), {invoice, proforma, paid});
     EXPECT_EQ(w.documentList()->actionButtonImage(), QStringLiteral("ToolbarActionAll"));
-    EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("Zaznaczono 3 z 3 dokumentów"));
+    // The pro forma is no sale beside the invoices: two of them are summed.
+    settle();
+    EXPECT_TRUE(w.statusLabel()->text().startsWith(QStringLiteral("Zaznaczono wszystkie dokumenty, suma kwot netto: 200,00")))
+        << w.statusLabel()->text().toStdString();
 
     // In the customer list no document command applies.
     w.sidebar()->selectPath({w.sidebar()->model()->rowCount() - 1, 0});

@@ -1,4 +1,4 @@
-#include "ZTRowDelegate.h"
+#include "ui/common/ZTRowDelegate.h"
 
 #include <QApplication>
 #include <QStyle>

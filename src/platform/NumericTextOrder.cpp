@@ -1,4 +1,4 @@
-#include "ZTDocumentNumberOrder.h"
+#include "NumericTextOrder.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -78,17 +78,17 @@ std::optional<int> orderByNumberValues(QStringView a, QStringView b)
 
 } // namespace
 
-int compareDocumentNumbers(QStringView a, QStringView b)
+int compareNumericTexts(QStringView a, QStringView b)
 {
     if (a == b)
         return 0;
     if (isPlainText(a) && isPlainText(b))
         if (const std::optional<int> order = orderByNumberValues(a, b))
             return *order;
-    return collateDocumentNumbers(a, b);
+    return collateNumericTexts(a, b);
 }
 
-int collateDocumentNumbers(QStringView a, QStringView b)
+int collateNumericTexts(QStringView a, QStringView b)
 {
     return numericCollator().compare(a, b);
 }
