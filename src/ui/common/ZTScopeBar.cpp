@@ -1,10 +1,12 @@
 #include "ZTScopeBar.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 
 ZTScopeBar::ZTScopeBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
@@ -12,6 +14,7 @@ ZTScopeBar::ZTScopeBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLay
     setObjectName(QStringLiteral("oScopeBar"));
     m_layout->setContentsMargins(0, 2, 0, 2);
     m_layout->setSpacing(2);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void ZTScopeBar::setGroups(const QList<ZTScopeBarGroup> &groups)
@@ -23,9 +26,8 @@ void ZTScopeBar::setGroups(const QList<ZTScopeBarGroup> &groups)
         delete built.buttons;
     }
     m_built.clear();
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
+    while (QLayoutItem *item = m_layout->takeAt(0))
         delete item;
-    }
     m_groups = groups;
     for (int g = 0; g < m_groups.size(); ++g) {
         const ZTScopeBarGroup &group = m_groups.at(g);
@@ -43,44 +45,58 @@ void ZTScopeBar::setGroups(const QList<ZTScopeBarGroup> &groups)
         m_layout->addWidget(label);
         built.label = label;
         built.widgets << label;
-        if (group.menuMode) {
-            auto *menu = new QComboBox(this);
-            menu->setObjectName(QStringLiteral("oScopeGroup%1").arg(g));
-            for (const ZTScopeBarGroup::Item &item : group.items)
-                menu->addItem(item.name, item.identifier);
-            label->setBuddy(menu);
-            connect(menu, &QComboBox::activated, this, [this, menu, g](int index) {
+
+        // The buttons, side by side.
+        auto *box = new QWidget(this);
+        auto *boxLayout = new QHBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        boxLayout->setSpacing(2);
+        auto *buttons = new QButtonGroup(this);
+        buttons->setExclusive(false); // the owner decides what stays selected
+        // The same choices as a pop-up, for a group in menu mode or one that does not fit.
+        auto *popup = new QToolButton(this);
+        popup->setObjectName(QStringLiteral("oScopePopup%1").arg(g));
+        popup->setPopupMode(QToolButton::InstantPopup);
+        popup->setAccessibleName(group.label);
+        auto *menu = new QMenu(popup);
+        popup->setMenu(menu);
+        for (const ZTScopeBarGroup::Item &item : group.items) {
+            auto *button = new QToolButton(box);
+            button->setObjectName(QStringLiteral("oScope_%1_%2").arg(g).arg(item.identifier));
+            button->setText(item.name);
+            button->setCheckable(true);
+            button->setAutoRaise(true);
+            button->setFocusPolicy(Qt::TabFocus);
+            connect(button, &QToolButton::clicked, this, [this, g, id = item.identifier](bool checked) {
                 if (!m_applying)
-                    emit selectedStateChanged(true, menu->itemData(index).toString(), g);
+                    emit selectedStateChanged(checked, id, g);
             });
-            m_layout->addWidget(menu);
-            built.menu = menu;
-            built.widgets << menu;
-        } else {
-            auto *buttons = new QButtonGroup(this);
-            buttons->setExclusive(false); // the owner decides what stays selected
-            for (const ZTScopeBarGroup::Item &item : group.items) {
-                auto *button = new QToolButton(this);
-                button->setObjectName(QStringLiteral("oScope_%1_%2").arg(g).arg(item.identifier));
-                button->setText(item.name);
-                button->setCheckable(true);
-                button->setAutoRaise(true);
-                button->setFocusPolicy(Qt::TabFocus);
-                connect(button, &QToolButton::clicked, this, [this, g, id = item.identifier](bool checked) {
-                    if (!m_applying)
-                        emit selectedStateChanged(checked, id, g);
-                });
-                buttons->addButton(button);
-                m_layout->addWidget(button);
-                built.widgets << button;
-            }
-            built.buttons = buttons;
+            buttons->addButton(button);
+            boxLayout->addWidget(button);
+            QAction *choice = menu->addAction(item.name);
+            choice->setCheckable(true);
+            choice->setData(item.identifier);
+            connect(choice, &QAction::triggered, this, [this, g, id = item.identifier](bool checked) {
+                if (!m_applying)
+                    emit selectedStateChanged(checked, id, g);
+            });
         }
+        label->setBuddy(popup);
+        m_layout->addWidget(box);
+        m_layout->addWidget(popup);
+        box->setVisible(!group.menuMode);
+        popup->setVisible(group.menuMode);
+        built.buttonBox = box;
+        built.buttons = buttons;
+        built.popup = popup;
+        built.widgets << box << popup;
         m_built << built;
+        updatePopupText(g);
     }
     m_layout->addStretch(1);
     if (m_accessory)
         m_layout->addWidget(m_accessory);
+    fold();
 }
 
 void ZTScopeBar::setAccessoryView(QWidget *accessory)
@@ -96,10 +112,11 @@ void ZTScopeBar::setAccessoryView(QWidget *accessory)
 
 QAbstractButton *ZTScopeBar::buttonFor(int group, const QString &identifier) const
 {
-    if (group < 0 || group >= m_built.size() || !m_built.at(group).buttons)
+    if (group < 0 || group >= m_built.size())
         return nullptr;
+    const QString name = QStringLiteral("oScope_%1_%2").arg(group).arg(identifier);
     for (QAbstractButton *button : m_built.at(group).buttons->buttons())
-        if (button->objectName() == QStringLiteral("oScope_%1_%2").arg(group).arg(identifier))
+        if (button->objectName() == name)
             return button;
     return nullptr;
 }
@@ -109,23 +126,33 @@ void ZTScopeBar::setSelected(int group, const QString &identifier, bool selected
     if (group < 0 || group >= m_built.size())
         return;
     m_applying = true;
-    if (QComboBox *menu = m_built.at(group).menu) {
-        if (selected)
-            menu->setCurrentIndex(menu->findData(identifier));
-    } else if (QAbstractButton *button = buttonFor(group, identifier)) {
+    if (QAbstractButton *button = buttonFor(group, identifier))
         button->setChecked(selected);
-    }
+    for (QAction *choice : m_built.at(group).popup->menu()->actions())
+        if (choice->data().toString() == identifier)
+            choice->setChecked(selected);
+    updatePopupText(group);
     m_applying = false;
+}
+
+void ZTScopeBar::updatePopupText(int group)
+{
+    QStringList chosen;
+    for (const QAction *choice : m_built.at(group).popup->menu()->actions())
+        if (choice->isChecked())
+            chosen << choice->text();
+    m_built.at(group).popup->setText(chosen.join(QStringLiteral(", ")));
 }
 
 bool ZTScopeBar::isSelected(int group, const QString &identifier) const
 {
-    if (group < 0 || group >= m_built.size())
-        return false;
-    if (QComboBox *menu = m_built.at(group).menu)
-        return menu->currentData().toString() == identifier;
     const QAbstractButton *button = buttonFor(group, identifier);
     return button && button->isChecked();
+}
+
+bool ZTScopeBar::isFolded(int group) const
+{
+    return group >= 0 && group < m_built.size() && !m_built.at(group).popup->isHidden();
 }
 
 void ZTScopeBar::setGroupEnabled(int group, bool enabled)
@@ -139,4 +166,54 @@ void ZTScopeBar::setGroupEnabled(int group, bool enabled)
 bool ZTScopeBar::isGroupEnabled(int group) const
 {
     return group >= 0 && group < m_built.size() && m_built.at(group).label->isEnabled();
+}
+
+QSize ZTScopeBar::minimumSizeHint() const
+{
+    // Every group folded: the least the bar needs.
+    int width = m_accessory ? m_accessory->sizeHint().width() : 0;
+    for (const Built &built : m_built) {
+        for (QWidget *widget : built.widgets)
+            if (widget != built.buttonBox && widget != built.popup)
+                width += widget->sizeHint().width() + m_layout->spacing();
+        width += built.popup->sizeHint().width() + m_layout->spacing();
+    }
+    return QSize(width, QWidget::minimumSizeHint().height());
+}
+
+void ZTScopeBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fold();
+}
+
+void ZTScopeBar::fold()
+{
+    if (m_built.isEmpty())
+        return;
+    // What every group takes unfolded, and what folding each one saves.
+    int needed = m_accessory ? m_accessory->sizeHint().width() : 0;
+    QList<int> saving;
+    for (int g = 0; g < m_built.size(); ++g) {
+        const Built &built = m_built.at(g);
+        for (QWidget *widget : built.widgets)
+            if (widget != built.buttonBox && widget != built.popup)
+                needed += widget->sizeHint().width() + m_layout->spacing();
+        const int buttons = built.buttonBox->sizeHint().width();
+        const int popup = built.popup->sizeHint().width();
+        needed += (m_groups.at(g).menuMode ? popup : buttons) + m_layout->spacing();
+        saving << (m_groups.at(g).menuMode ? 0 : buttons - popup);
+    }
+    QList<bool> folded(m_built.size(), false);
+    for (int g = m_built.size() - 1; g >= 0 && needed > width(); --g) {
+        if (saving.at(g) > 0) {
+            folded[g] = true;
+            needed -= saving.at(g);
+        }
+    }
+    for (int g = 0; g < m_built.size(); ++g) {
+        const bool popup = m_groups.at(g).menuMode || folded.at(g);
+        m_built.at(g).buttonBox->setVisible(!popup);
+        m_built.at(g).popup->setVisible(popup);
+    }
 }

@@ -8,7 +8,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QComboBox;
+class QToolButton;
 class QHBoxLayout;
 
 // One group of a scope bar: a label, its items (identifier and title) and whether one or several
@@ -29,10 +29,11 @@ struct ZTScopeBarGroup
     QList<Item> items;
 };
 
-// A bar above a list that narrows what it shows: groups of checkable buttons (or a pop-up for a
-// group in menu mode), a separator before a group that asks for one, and an accessory at the
-// right end (the sort control). It keeps no rules of its own: a click is reported, and whoever
-// owns the bar decides what stays selected.
+// A bar above a list that narrows what it shows: groups of checkable buttons, a separator before a
+// group that asks for one, and an accessory at the right end (the sort control). A group in menu
+// mode is always a pop-up button; where the buttons do not fit, the groups from the last one on
+// fold into pop-ups too, so that a narrow window keeps every choice. It keeps no rules of its
+// own: a click is reported, and whoever owns the bar decides what stays selected.
 class ZTScopeBar : public QWidget
 {
     Q_OBJECT
@@ -50,8 +51,15 @@ public:
     bool isSelected(int group, const QString &identifier) const;
     void setGroupEnabled(int group, bool enabled);
     bool isGroupEnabled(int group) const;
-    // The button of an item (null in menu mode or when unknown); what tests and keys press.
+    // The button of an item (null when unknown); what tests and keys press.
     QAbstractButton *buttonFor(int group, const QString &identifier) const;
+    // Whether the group shows as a pop-up now.
+    bool isFolded(int group) const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 signals:
     // The user chose or dropped an item.
@@ -61,10 +69,15 @@ private:
     struct Built
     {
         QWidget *label = nullptr;
+        QWidget *buttonBox = nullptr;
         QButtonGroup *buttons = nullptr;
-        QComboBox *menu = nullptr;
+        class QToolButton *popup = nullptr;
         QList<QWidget *> widgets;
     };
+
+    // Folds the groups that do not fit into pop-ups, from the last.
+    void fold();
+    void updatePopupText(int group);
 
     QHBoxLayout *m_layout;
     QList<ZTScopeBarGroup> m_groups;

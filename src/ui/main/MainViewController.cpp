@@ -19,23 +19,38 @@
 
 namespace {
 
-// Escape in the search field clears it.
-class SearchEscape : public QObject
+// Escape in the search field clears it; Down or Return goes on to the rows found, the first
+// one selected when none is.
+class SearchKeys : public QObject
 {
 public:
-    using QObject::QObject;
+    SearchKeys(QListView *table, QObject *parent) : QObject(parent), m_table(table) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape) {
             if (auto *field = qobject_cast<QLineEdit *>(watched); field && !field->text().isEmpty()) {
                 field->clear();
                 return true;
             }
+        } else if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_table->model()->rowCount() == 0)
+                return false;
+            if (!m_table->selectionModel()->hasSelection())
+                m_table->selectionModel()->setCurrentIndex(m_table->model()->index(0, 0),
+                                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_table->setFocus(Qt::TabFocusReason);
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    QListView *m_table;
 };
 
 } // namespace
@@ -70,7 +85,6 @@ void MainViewController::setUpView(const QString &objectName, const QString &emp
     if (const QIcon find = QIcon::fromTheme(QStringLiteral("edit-find")); !find.isNull())
         m_search->addAction(find, QLineEdit::LeadingPosition);
     m_search->setMaximumWidth(260);
-    m_search->installEventFilter(new SearchEscape(m_search));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         updateSearchFilter(text);
         updateEmptyState();
@@ -93,6 +107,7 @@ void MainViewController::setUpView(const QString &objectName, const QString &emp
     m_table->setUniformItemSizes(true);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_search->installEventFilter(new SearchKeys(m_table, m_search));
     connect(m_table, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         // A click on a row not selected makes it the selection; below the rows, nothing is.
         const QModelIndex row = m_table->indexAt(at);

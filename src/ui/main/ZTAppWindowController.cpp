@@ -324,6 +324,8 @@ void ZTAppWindowController::showAccessoryDocumentListForCustomer(ZTCustomer *cus
     m_customerDocumentList->setCustomer(customer);
     ZTLOG(QStringLiteral("customer document list shown: %1").arg(m_customerDocumentList->arrangedCount()));
     setContent(Content::CustomerDocumentList, m_customerDocumentList->view());
+    // Asked for from the customer list: the keyboard goes on to the documents.
+    m_customerDocumentList->tableView()->setFocus(Qt::OtherFocusReason);
     showStatus(m_customerDocumentList->statusLineForItems());
 }
 

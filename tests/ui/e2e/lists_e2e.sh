@@ -52,16 +52,14 @@ import -window root "$OUT/1-month.png"
 keys ctrl+f
 type_text "acme"
 sleep 0.6
-keys Tab
+# Down goes on to the rows found, the first one selected.
+keys Down
 sleep 0.3
 import -window root "$OUT/2-search.png"
 pictures_differ "$OUT/1-month.png" "$OUT/2-search.png" || fail "the search changed nothing on the screen"
 
-# The list has the keyboard: Home selects the first row; Dokument → "Oznacz jako zapłacone" (the
-# menu opens on "Edytuj", then "Wystaw podobny", "Wystaw fakturę korygującą"; the commands an
-# unpaid invoice cannot take are skipped).
-keys Home
-sleep 0.3
+# Dokument → "Oznacz jako zapłacone" (the menu opens on "Edytuj", then "Wystaw podobny", "Wystaw
+# fakturę korygującą"; the commands an unpaid invoice cannot take are skipped).
 keys alt+d
 sleep 0.4
 import -window root "$OUT/3-document-menu.png"
@@ -109,12 +107,13 @@ done
 cmp -s "${EXPORTED[0]%.pdf}.txt" "${EXPORTED[1]%.pdf}.txt" && fail "both exported files hold the same invoice"
 
 # A customer's history: the customers (Ctrl+3), the search field, the list, Return.
+focus "^Tolvana" >/dev/null
 keys ctrl+3
 sleep 0.8
 keys ctrl+f
 type_text "ACME"
 sleep 0.4
-keys Tab Home Return
+keys Down Return
 sleep 1
 import -window root "$OUT/7-customer-history.png"
 grep -q "customer document list shown: 2" "$OUT/tolvana.log" ||
