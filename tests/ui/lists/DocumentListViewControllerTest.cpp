@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -147,6 +148,26 @@ TEST_F(DocumentListViewControllerTest, TheStatusGroupIsOffForTheDraftsAndTheEdit
     EXPECT_TRUE(list->scopeBar()->bar()->isGroupEnabled(1));
     EXPECT_TRUE(list->scopeBar()->bar()->isSelected(1, QStringLiteral("PAID")));
     EXPECT_EQ(list->arrangedCount(), 1);
+
+    // A narrow list folds the status into a pop-up that chooses the same way.
+    ZTScopeBar *bar = list->scopeBar()->bar();
+    EXPECT_FALSE(bar->isFolded(1));
+    list->view()->resize(420, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->isFolded(1));
+    EXPECT_LE(bar->minimumSizeHint().width(), 420);
+    auto *popup = bar->findChild<QToolButton *>(QStringLiteral("oScopePopup1"));
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->text(), QStringLiteral("Zapłacone"));
+    QAction *unpaid = popup->menu()->actions().at(2);
+    EXPECT_EQ(unpaid->text(), QStringLiteral("Niezapłacone"));
+    unpaid->trigger();
+    EXPECT_EQ(numbers(*list), QStringList{QStringLiteral("FV/2/2026")});
+    EXPECT_EQ(popup->text(), QStringLiteral("Niezapłacone"));
+    list->view()->resize(1200, 600);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isFolded(1));
+    EXPECT_TRUE(bar->isSelected(1, QStringLiteral("UNPAID")));
 }
 
 TEST_F(DocumentListViewControllerTest, TheSortKeyAndDirectionAreKeptForTheNextRun)
