@@ -224,6 +224,32 @@ QString ZTDocumentListModel::numberLine(const ZTDocument &document)
     return number;
 }
 
+std::function<std::optional<ZTFolderTotals>()> ZTDocumentListModel::folderTotalsJob() const
+{
+    if (request().entityName.isEmpty())
+        return {};
+    auto sums = context().detachedGroupSums(
+        request(), {QStringLiteral("documentKind"), QStringLiteral("currency"), QStringLiteral("status")},
+        {QStringLiteral("totalNetValue"), QStringLiteral("totalVatValue"), QStringLiteral("totalGrossValue")});
+    if (!sums)
+        return {};
+    return [sums = std::move(sums)]() -> std::optional<ZTFolderTotals> {
+        const auto groups = sums();
+        if (!groups)
+            return std::nullopt;
+        ZTFolderTotals totals;
+        for (const ManagedObjectContext::GroupSums &group : *groups) {
+            const int kind = group.values.value(0).toInt();
+            if (!totals.kinds.contains(kind))
+                totals.kinds << kind;
+            totals.sums.append({group.values.value(1).toString(), kind == ZTDocument::kKindProForma,
+                                group.values.value(2).toString() == ZTDocument::kStatusCanceled, group.count,
+                                group.sums.value(0), group.sums.value(1), group.sums.value(2)});
+        }
+        return totals;
+    };
+}
+
 QStringList ZTDocumentListModel::totalsParts(const ZTDocument &document)
 {
     const QString symbol = document.companyCurrencies().symbolWithCode(document.currency());

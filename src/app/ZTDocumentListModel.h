@@ -1,9 +1,20 @@
 #pragma once
 
+#include "ZTDocumentListSummary.h"
 #include "ZTFetchedObjectsModel.h"
+
+#include <functional>
+#include <optional>
 
 class ZTCustomer;
 class ZTDocument;
+
+// What a folder holds as a whole: the kinds present and its documents' sums in groups.
+struct ZTFolderTotals
+{
+    QList<int> kinds;
+    QList<ZTDocumentSums> sums;
+};
 
 // The documents of one sidebar folder (the drafts, a year, a month), each row the three lines
 // of the document list: the purchaser, the number with its related documents, the due date and
@@ -53,6 +64,10 @@ public:
     static QStringList totalsParts(const ZTDocument &document);
     // The kinds the folder holds (asked of the store, no document is read).
     QList<int> presentKinds() const;
+    // The folder's totals worked out by the store on a connection of its own, as a job for
+    // another thread; null while the folder's documents have unsaved changes (then
+    // presentKinds() and the documents answer).
+    std::function<std::optional<ZTFolderTotals>()> folderTotalsJob() const;
     static QString numberLine(const ZTDocument &document);
     static QString totalsLine(const ZTDocument &document);
 

@@ -17,57 +17,86 @@ QString ZTDocumentListSummary::selectedPrefix(qsizetype selectedCount)
                                       QStringLiteral("dokumenty"), QStringLiteral("dokumentów")));
 }
 
+QList<ZTDocumentSums> ZTDocumentListSummary::sumsOf(const QList<ZTDocument *> &documents)
+{
+    QList<ZTDocumentSums> groups;
+    for (const ZTDocument *document : documents) {
+        const QString currency = document->currency();
+        const bool proforma = document->isProformaInvoice();
+        const bool canceled = document->isCanceled();
+        if (groups.isEmpty() || groups.last().currency != currency || groups.last().proforma != proforma ||
+            groups.last().canceled != canceled)
+            groups.append({currency, proforma, canceled});
+        ZTDocumentSums &group = groups.last();
+        ++group.count;
+        group.net = group.net + document->totalNetValue().value_or(Decimal(0));
+        group.vat = group.vat + document->totalVatValue().value_or(Decimal(0));
+        group.gross = group.gross + document->totalGrossValue().value_or(Decimal(0));
+    }
+    return groups;
+}
+
 QString ZTDocumentListSummary::statusLine(const QList<ZTDocument *> &listed, qsizetype listedCount,
                                           const QList<ZTDocument *> &selected, qsizetype contentCount)
 {
-    if (listedCount == 0 || (selected.isEmpty() && listed.isEmpty()))
-        return QStringLiteral("Brak dokumentów");
-
     const QList<ZTDocument *> &summed = selected.isEmpty() ? listed : selected;
-    QString prefix;
-    if (selected.isEmpty())
-        prefix = QStringLiteral("Wszystkich dokumentów jest %1, suma kwot").arg(listedCount);
-    else if (selected.size() == 1)
-        prefix = QStringLiteral("Zaznaczono jeden dokument, kwota");
-    else if (selected.size() == contentCount)
-        prefix = QStringLiteral("Zaznaczono wszystkie dokumenty, suma kwot");
-    else
-        prefix = selectedPrefix(selected.size()) + QStringLiteral(", suma kwot");
+    if (summed.isEmpty())
+        return QStringLiteral("Brak dokumentów");
+    return statusLine(sumsOf(summed), listedCount, selected.size(), contentCount, summed.last()->companyCurrencies());
+}
 
-    QSet<QString> currencies;
+QString ZTDocumentListSummary::statusLine(const QList<ZTDocumentSums> &summed, qsizetype listedCount,
+                                          qsizetype selectedCount, qsizetype contentCount,
+                                          ZTCurrencyManager &currencies)
+{
+    qsizetype count = 0;
+    QSet<QString> codes;
     bool allProformas = true;
     bool allCanceled = true;
-    for (const ZTDocument *document : summed) {
-        currencies.insert(document->currency());
-        allProformas = allProformas && document->isProformaInvoice();
-        allCanceled = allCanceled && document->isCanceled();
+    for (const ZTDocumentSums &group : summed) {
+        if (group.count == 0)
+            continue;
+        count += group.count;
+        codes.insert(group.currency);
+        allProformas = allProformas && group.proforma;
+        allCanceled = allCanceled && group.canceled;
     }
-    ZTCurrencyManager &money = summed.last()->companyCurrencies();
-    const QString defaultCode = money.defaultCurrencyCode();
-    const bool mixed = currencies.size() > 1;
-    const QString shownCode = mixed ? defaultCode : summed.last()->currency();
+    if (listedCount == 0 || count == 0)
+        return QStringLiteral("Brak dokumentów");
 
+    QString prefix;
+    if (selectedCount == 0)
+        prefix = QStringLiteral("Wszystkich dokumentów jest %1, suma kwot").arg(listedCount);
+    else if (selectedCount == 1)
+        prefix = QStringLiteral("Zaznaczono jeden dokument, kwota");
+    else if (selectedCount == contentCount)
+        prefix = QStringLiteral("Zaznaczono wszystkie dokumenty, suma kwot");
+    else
+        prefix = selectedPrefix(selectedCount) + QStringLiteral(", suma kwot");
+
+    const QString defaultCode = currencies.defaultCurrencyCode();
+    const bool mixed = codes.size() > 1;
+    const QString shownCode = mixed ? defaultCode : *codes.cbegin();
     Decimal net(0);
     Decimal vat(0);
     Decimal gross(0);
     bool skippedForCurrency = false;
-    const bool several = summed.size() > 1;
-    for (const ZTDocument *document : summed) {
-        if (several) {
-            if (document->isProformaInvoice() && !allProformas)
+    for (const ZTDocumentSums &group : summed) {
+        if (count > 1) {
+            if (group.proforma && !allProformas)
                 continue;
-            if (document->isCanceled() && !allCanceled)
+            if (group.canceled && !allCanceled)
                 continue;
-            if (mixed && document->currency() != defaultCode) {
-                skippedForCurrency = true;
+            if (mixed && group.currency != defaultCode) {
+                skippedForCurrency = skippedForCurrency || group.count > 0;
                 continue;
             }
         }
-        net = net + document->totalNetValue().value_or(Decimal(0));
-        vat = vat + document->totalVatValue().value_or(Decimal(0));
-        gross = gross + document->totalGrossValue().value_or(Decimal(0));
+        net = net + group.net;
+        vat = vat + group.vat;
+        gross = gross + group.gross;
     }
-    const QString symbol = money.symbolWithCode(shownCode);
+    const QString symbol = currencies.symbolWithCode(shownCode);
     const auto amount = [&symbol](const Decimal &value) {
         const QString number = ztNumberText(value, 2);
         return symbol.isEmpty() ? number : number + QChar(0x00A0) + symbol;

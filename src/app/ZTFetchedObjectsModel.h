@@ -36,6 +36,8 @@ public:
     ZTFetchedObjectsModel(ManagedObjectContext &context, QList<Column> columns, QObject *parent = nullptr);
     ~ZTFetchedObjectsModel() override;
 
+    ManagedObjectContext &managedObjectContext() const { return m_context; }
+
     // Fetches the request's objects anew (a reset of the model).
     void setRequest(FetchRequest request);
     const FetchRequest &request() const { return m_request; }

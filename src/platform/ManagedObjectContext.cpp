@@ -199,6 +199,62 @@ std::function<qsizetype()> ManagedObjectContext::detachedCount(const FetchReques
     };
 }
 
+std::function<std::optional<QList<ManagedObjectContext::GroupSums>>()>
+ManagedObjectContext::detachedGroupSums(const FetchRequest &request, const QStringList &groupKeyPaths,
+                                        const QStringList &sumKeyPaths)
+{
+    const EntityDescription *entity = model().entity(request.entityName);
+    ZT_PRECONDITION(entity);
+    processPendingChanges();
+    if (!changedObjectsOfFamily(entity->root()).isEmpty())
+        return {};
+    SqlFetchBuilder builder(*entity);
+    QStringList groups;
+    for (const QString &keyPath : groupKeyPaths)
+        groups << builder.column(keyPath).sql;
+    QStringList columns = groups;
+    columns << QStringLiteral("count(*)");
+    for (const QString &keyPath : sumKeyPaths)
+        columns << QStringLiteral("zt_decimal_sum(%1)").arg(builder.column(keyPath).sql);
+    const QString where = whereClause(request, *entity, {}, builder);
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                  builder.fromClause() + QStringLiteral(" WHERE ") + where;
+    if (!groups.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", "));
+    const qsizetype groupCount = groups.size();
+    const qsizetype sumCount = sumKeyPaths.size();
+    return [path = m_store->path(), sql, bindings = builder.bindings(), groupCount,
+            sumCount]() -> std::optional<QList<GroupSums>> {
+        SqliteDatabase database;
+        Error error;
+        if (!database.open(path, true, false, error) || !SqliteFunctions::registerAll(database.handle())) {
+            ZTLOG(QStringLiteral("detached sums: %1").arg(error.localizedDescription()));
+            return std::nullopt;
+        }
+        SqliteStatement statement = database.prepare(sql, error);
+        if (!statement.isValid()) {
+            ZTLOG(QStringLiteral("detached sums: %1").arg(error.localizedDescription()));
+            return std::nullopt;
+        }
+        statement.bindAll(bindings);
+        QList<GroupSums> answer;
+        while (statement.next()) {
+            GroupSums group;
+            for (int i = 0; i < groupCount; ++i)
+                group.values << statement.column(i);
+            group.count = statement.columnInt64(int(groupCount));
+            for (int i = 0; i < sumCount; ++i)
+                group.sums << Decimal::parse(statement.columnText(int(groupCount + 1 + i)));
+            answer << group;
+        }
+        if (statement.error()) {
+            ZTLOG(QStringLiteral("detached sums: %1").arg(statement.error().localizedDescription()));
+            return std::nullopt;
+        }
+        return answer;
+    };
+}
+
 bool ManagedObjectContext::queryFetch(const FetchRequest &request, const EntityDescription &entity, QueryResult result,
                                       QueryAnswer &answer, Error &error)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Decimal.h"
 #include "Error.h"
 #include "FetchRequest.h"
 #include "ManagedObject.h"
@@ -79,6 +80,20 @@ public:
     // unsaved changes of the entity's family, which only it knows: count() then. The job gives
     // -1 when the store cannot be read.
     std::function<qsizetype()> detachedCount(const FetchRequest &request);
+    // The request's objects grouped by the values of some attributes, with each group's count and
+    // the exact sums of some decimal attributes, as a job for another thread on a read-only
+    // connection of its own (so that summing thousands of rows never holds up this one). Null
+    // when the context has unsaved changes of the entity's family; the job gives nothing when
+    // the store cannot answer.
+    struct GroupSums
+    {
+        QVariantList values; // of the grouping attributes, in order (storage values)
+        qsizetype count = 0;
+        QList<Decimal> sums; // of the summed attributes, in order
+    };
+    std::function<std::optional<QList<GroupSums>>()> detachedGroupSums(const FetchRequest &request,
+                                                                        const QStringList &groupKeyPaths,
+                                                                        const QStringList &sumKeyPaths);
     // The primary keys of what fetch would return, in the same order, without making objects of
     // the stored rows: a long list makes only the objects of the rows it shows (objectsWithKeys).
     // Null on a store failure.

@@ -52,12 +52,38 @@ int numericTextCollation(void *, int lengthA, const void *a, int lengthB, const 
     return compareNumericTexts(collationText(lengthA, a), collationText(lengthB, b));
 }
 
+// zt_decimal_sum: the exact sum of decimal texts (NULL and unreadable texts add nothing), as text.
+void decimalSumStep(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    auto **sum = static_cast<Decimal **>(sqlite3_aggregate_context(context, sizeof(Decimal *)));
+    if (!sum)
+        return;
+    if (!*sum)
+        *sum = new Decimal(0);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    Decimal value;
+    if (Decimal::tryParse(textArgument(argv[0]), &value))
+        **sum = **sum + value;
+}
+
+void decimalSumFinal(sqlite3_context *context)
+{
+    auto **sum = static_cast<Decimal **>(sqlite3_aggregate_context(context, 0));
+    const QByteArray text = (sum && *sum ? **sum : Decimal(0)).toString().toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    if (sum)
+        delete *sum;
+}
+
 } // namespace
 
 bool SqliteFunctions::registerAll(sqlite3 *db)
 {
     return sqlite3_create_function_v2(db, "zt_match", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, matchFunction,
                                       nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "zt_decimal_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                                      decimalSumStep, decimalSumFinal, nullptr) == SQLITE_OK &&
            sqlite3_create_collation_v2(db, AttributeValue::decimalCollation(), SQLITE_UTF8, nullptr, decimalCollation,
                                        nullptr) == SQLITE_OK &&
            sqlite3_create_collation_v2(db, AttributeValue::caseInsensitiveCollation(), SQLITE_UTF8, nullptr,

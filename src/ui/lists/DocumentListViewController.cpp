@@ -9,6 +9,7 @@
 #include "app/ZTNotificationNames.h"
 #include "app/ZTNotificationObjects.h"
 #include "app/ZTSidebarTree.h"
+#include "model/ZTCompanyContext.h"
 #include "model/ZTDocument.h"
 #include "platform/ZTExtensions.h"
 #include "platform/ZTLog.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -97,7 +99,12 @@ DocumentListViewController::DocumentListViewController(ManagedObjectContext &con
     // The status line is worked out once the rows are shown, and once for a burst of changes.
     m_statusTimer->setSingleShot(true);
     m_statusTimer->setInterval(0);
-    connect(m_statusTimer, &QTimer::timeout, this, [this] { emit statusChanged(statusLineForItems()); });
+    connect(m_statusTimer, &QTimer::timeout, this, [this] {
+        // The whole folder waits for the store's sums rather than reading every document.
+        if (totalsPending() && !hasSelectedItems() && arrangedCount() == m_model->rowCount())
+            return;
+        emit statusChanged(statusLineForItems());
+    });
 
     connect(tableView(), &QListView::activated, this, &DocumentListViewController::open);
     connect(m_model, &ZTFetchedObjectsModel::rowsFollowedSave, this, [this] { contentChanged(); });
@@ -107,7 +114,12 @@ DocumentListViewController::DocumentListViewController(ManagedObjectContext &con
                                       });
 }
 
-DocumentListViewController::~DocumentListViewController() = default;
+DocumentListViewController::~DocumentListViewController()
+{
+    // The sums take moments; the thread is not left running without its owner.
+    if (m_totalsThread)
+        m_totalsThread->wait();
+}
 
 void DocumentListViewController::setActions(const QList<QAction *> &menu, const QList<QAction *> &toolbar)
 {
@@ -167,8 +179,39 @@ void DocumentListViewController::updateDocumentListViewFromSidebarNode(const ZTT
 
 void DocumentListViewController::contentChanged()
 {
-    m_scopeBar->updateItems(m_model->presentKinds());
+    m_totals.reset();
+    startFolderTotals();
     refreshStatus();
+}
+
+void DocumentListViewController::startFolderTotals()
+{
+    const quint64 generation = ++m_totalsGeneration;
+    auto job = m_model->folderTotalsJob();
+    if (!job) {
+        // Unsaved changes only this window knows: the kinds are asked here, the sums made of the
+        // documents.
+        m_scopeBar->updateItems(m_model->presentKinds());
+        return;
+    }
+    auto result = std::make_shared<std::optional<ZTFolderTotals>>();
+    QThread *thread = QThread::create([job = std::move(job), result] { *result = job(); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, generation, result, thread] {
+        if (m_totalsThread == thread)
+            m_totalsThread = nullptr;
+        if (generation != m_totalsGeneration)
+            return;
+        if (*result) {
+            m_totals = *result;
+            m_scopeBar->updateItems(m_totals->kinds);
+        } else {
+            m_scopeBar->updateItems(m_model->presentKinds());
+        }
+        refreshStatus();
+    });
+    m_totalsThread = thread;
+    thread->start();
 }
 
 void DocumentListViewController::open()
@@ -231,8 +274,13 @@ void DocumentListViewController::refreshStatus()
 QString DocumentListViewController::statusLineForItems() const
 {
     const QList<ZTDocument *> selected = selectedDocuments();
-    return ZTDocumentListSummary::statusLine(selected.isEmpty() ? arrangedDocuments() : QList<ZTDocument *>(),
-                                             arrangedCount(), selected, m_model->rowCount());
+    const int listed = arrangedCount();
+    // The whole folder, unfiltered: its totals as the store summed them, no document read.
+    if (selected.isEmpty() && m_totals && listed == m_model->rowCount())
+        return ZTDocumentListSummary::statusLine(m_totals->sums, listed, 0, listed,
+                                                 ZTCompanyContext::of(m_model->managedObjectContext()).currencies());
+    return ZTDocumentListSummary::statusLine(selected.isEmpty() ? arrangedDocuments() : QList<ZTDocument *>(), listed,
+                                             selected, m_model->rowCount());
 }
 
 QPair<QString, QString> DocumentListViewController::titleParts(const ZTDocument &document) const

@@ -7,8 +7,14 @@
 #include "app/ZTDocumentListModel.h"
 #include "platform/NotificationCenter.h"
 
+#include <QPointer>
+#include <QThread>
+
+#include <optional>
+
 class ManagedObjectContext;
 class QAction;
+class QThread;
 class QTimer;
 class SettingsStore;
 class ZTCustomer;
@@ -46,6 +52,11 @@ public:
     // Every listed document, in list order.
     QList<ZTDocument *> arrangedDocuments() const;
     QString statusLineForItems() const override;
+    // Whether the folder's totals are still being worked out beside the window.
+    bool totalsPending() const { return m_totalsThread != nullptr; }
+    // Worked out once the rows are shown, once for a burst of changes, and for the whole folder
+    // once the store has summed it.
+    void refreshStatus() override;
 
     // The action menu's commands (separators as null) and the bottom toolbar's; the window owns
     // them and decides when each is enabled.
@@ -66,7 +77,6 @@ signals:
 
 protected:
     void updateSearchFilter(const QString &text) override;
-    void refreshStatus() override;
     // The first line's two parts: the purchaser's name and address.
     virtual QPair<QString, QString> titleParts(const ZTDocument &document) const;
     // Shows what the model holds now: the kinds on the scope bar, the status line.
@@ -79,7 +89,14 @@ protected:
 private:
     void open();
 
+    // Works out the folder's kinds and sums on another thread; what it finds is shown when it
+    // comes back, unless the folder changed meanwhile.
+    void startFolderTotals();
+
     ZTMultilineTextCell *m_cell;
+    QPointer<QThread> m_totalsThread;
+    quint64 m_totalsGeneration = 0;
+    std::optional<ZTFolderTotals> m_totals; // of the folder as shown, unfiltered
     QWidget *m_bottomToolbar = nullptr;
     QTimer *m_statusTimer;
     bool m_draftsShown = true;

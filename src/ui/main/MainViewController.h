@@ -41,6 +41,8 @@ public:
 
     void makeSearchFieldFirstResponder();
     virtual QString statusLineForItems() const = 0;
+    // Tells the window the status line (at once, or as soon as the list has it).
+    virtual void refreshStatus();
     // Makes the source row the only selection, focused and scrolled into view; false when the
     // row is not listed (filtered out).
     bool selectSourceRow(int sourceRow);
@@ -57,7 +59,6 @@ protected:
     virtual void updateSearchFilter(const QString &text) = 0;
     void handleSelectedItemsChange();
     void setHeader(const QString &text);
-    virtual void refreshStatus();
     // Places a bar between the header line and the list (the scope bar), or below the list.
     void addBarBelowHeader(QWidget *bar);
     void addBarBelowList(QWidget *bar);

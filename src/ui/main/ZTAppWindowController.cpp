@@ -284,7 +284,9 @@ void ZTAppWindowController::showDocumentList()
     clearForm();
     DocumentListViewController &list = documentListController();
     setContent(Content::DocumentList, list.view());
-    showStatus(list.statusLineForItems());
+    // The former list's line goes at once; this one's follows when the list has it.
+    showStatus(QString());
+    list.refreshStatus();
 }
 
 void ZTAppWindowController::showCustomerList()
@@ -296,7 +298,7 @@ void ZTAppWindowController::showCustomerList()
         connectList(m_customerList.get());
     }
     setContent(Content::CustomerList, m_customerList->view());
-    showStatus(m_customerList->statusLineForItems());
+    m_customerList->refreshStatus();
 }
 
 void ZTAppWindowController::showProductList()
@@ -307,7 +309,7 @@ void ZTAppWindowController::showProductList()
         connectList(m_productList.get());
     }
     setContent(Content::ProductList, m_productList->view());
-    showStatus(m_productList->statusLineForItems());
+    m_productList->refreshStatus();
 }
 
 void ZTAppWindowController::showAccessoryDocumentListForCustomer(ZTCustomer *customer)
@@ -326,7 +328,8 @@ void ZTAppWindowController::showAccessoryDocumentListForCustomer(ZTCustomer *cus
     setContent(Content::CustomerDocumentList, m_customerDocumentList->view());
     // Asked for from the customer list: the keyboard goes on to the documents.
     m_customerDocumentList->tableView()->setFocus(Qt::OtherFocusReason);
-    showStatus(m_customerDocumentList->statusLineForItems());
+    showStatus(QString());
+    m_customerDocumentList->refreshStatus();
 }
 
 void ZTAppWindowController::showFormForDocument(ZTDocument *document)

@@ -2,6 +2,7 @@
 // runs, the rows' texts and images, and the keys and clicks that open, preview and select.
 #include "../main/WindowTestSupport.h"
 
+#include "app/ZTDocumentListSummary.h"
 #include "app/ZTSidebarTree.h"
 #include "model/ZTDocument.h"
 #include "model/ZTPurchaser.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -40,6 +42,17 @@ protected:
         node.managerMessageArgs = std::move(args);
         node.headerTitlePart = QStringLiteral("testowych");
         return node;
+    }
+
+    // The folder's kinds and sums come from the store on another thread.
+    static void awaitTotals(DocumentListViewController &list)
+    {
+        for (int i = 0; i < 1000 && list.totalsPending(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(list.totalsPending());
     }
 
     static QStringList kindsOnTheBar(DocumentListViewController &list)
@@ -81,9 +94,14 @@ TEST_F(DocumentListViewControllerTest, KindsOnTheBarAreThoseOfTheFolderAndAdvanc
     auto list = makeList();
     const ZTTreeNode march = folder(QStringLiteral("documentsIssuedInYear:month"), {2026, 3});
     list->updateDocumentListViewFromSidebarNode(&march);
+    awaitTotals(*list);
     EXPECT_EQ(kindsOnTheBar(*list), (QStringList{QStringLiteral("Wszystko"), QStringLiteral("Standardowa"),
                                                  QStringLiteral("Zaliczki"), QStringLiteral("Rachunki")}));
     EXPECT_EQ(list->arrangedCount(), 4);
+    // The store's sums of the whole folder say what the documents themselves say.
+    EXPECT_EQ(list->statusLineForItems(), ZTDocumentListSummary::statusLine(list->arrangedDocuments(), 4, {}, 4));
+    EXPECT_TRUE(list->statusLineForItems().startsWith(QStringLiteral("Wszystkich dokumentów jest 4, suma kwot netto: ")))
+        << list->statusLineForItems().toStdString();
 
     ZTDocumentScopeBarController &bar = *list->scopeBar();
     bar.bar()->buttonFor(0, QStringLiteral("32"))->click();
@@ -108,6 +126,7 @@ TEST_F(DocumentListViewControllerTest, KindsOnTheBarAreThoseOfTheFolderAndAdvanc
     bar.bar()->buttonFor(0, QStringLiteral("16"))->click();
     const ZTTreeNode april = folder(QStringLiteral("documentsIssuedInYear:month"), {2026, 4});
     list->updateDocumentListViewFromSidebarNode(&april);
+    awaitTotals(*list);
     EXPECT_EQ(kindsOnTheBar(*list), QStringList{QStringLiteral("Wszystko")});
     EXPECT_TRUE(bar.selectedItems().isEmpty());
     EXPECT_EQ(list->statusLineForItems(), QStringLiteral("Brak dokumentów"));
@@ -151,6 +170,8 @@ TEST_F(DocumentListViewControllerTest, TheStatusGroupIsOffForTheDraftsAndTheEdit
 
     // A narrow list folds the status into a pop-up that chooses the same way.
     ZTScopeBar *bar = list->scopeBar()->bar();
+    list->view()->resize(1300, 600);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isFolded(1));
     list->view()->resize(420, 600);
     QCoreApplication::processEvents();
@@ -164,7 +185,7 @@ TEST_F(DocumentListViewControllerTest, TheStatusGroupIsOffForTheDraftsAndTheEdit
     unpaid->trigger();
     EXPECT_EQ(numbers(*list), QStringList{QStringLiteral("FV/2/2026")});
     EXPECT_EQ(popup->text(), QStringLiteral("Niezapłacone"));
-    list->view()->resize(1200, 600);
+    list->view()->resize(1300, 600);
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->isFolded(1));
     EXPECT_TRUE(bar->isSelected(1, QStringLiteral("UNPAID")));

@@ -110,6 +110,7 @@ TEST_F(ZTAppWindowControllerTest, TheSidebarChoosesWhatTheContentPaneShows)
     EXPECT_EQ(w.documentList()->headerLabel()->text(), QStringLiteral("Lista dokumentów wystawionych w marcu bieżącego roku"));
     // An empty folder says so and how to make a document.
     EXPECT_TRUE(w.documentList()->view()->findChild<QLabel *>(QStringLiteral("oEmptyLabel"))->isVisibleTo(w.window()));
+    settle();
     EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("Brak dokumentów"));
 
     // The window's frame: a 30-point status bar, the sidebar keeping its width.
