@@ -242,19 +242,37 @@ void ZTAppController::startMainWindow()
     m_settings.synchronize();
 }
 
-void ZTAppController::startForReading()
+bool ZTAppController::fullStartDue()
 {
     const bool sameBuild = m_settings.stringValue(kLastRunningVersion) == kBuildVersion &&
                            m_settings.stringValue(kLastRunningRevcount) == kBuildRevcount;
-    if (!sameBuild || m_currentNip.isEmpty() || m_settings.persistentDictionary().contains(kOlderSellerNip) ||
-        m_backup->needsRestore() || m_backup->requiresBackup()) {
-        start();
-        return;
-    }
+    return !sameBuild || m_currentNip.isEmpty() || m_settings.persistentDictionary().contains(kOlderSellerNip) ||
+           m_backup->needsRestore() || m_backup->requiresBackup();
+}
+
+void ZTAppController::startReading(bool readOnly)
+{
     m_windowClosed = true;
     m_startMonth = Clock::now().toLocalTime().date().month();
     bootstrapCoreData();
     m_coreData->setOpensForReading(true);
+    m_coreData->setOpensReadOnly(readOnly);
+}
+
+void ZTAppController::startForReading()
+{
+    if (fullStartDue())
+        start();
+    else
+        startReading(false);
+}
+
+bool ZTAppController::startBesideWindow()
+{
+    if (fullStartDue())
+        return false;
+    startReading(true);
+    return true;
 }
 
 void ZTAppController::deleteStaleParties()

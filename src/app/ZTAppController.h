@@ -77,6 +77,11 @@ public:
     // another build, or a restore or a pre-upgrade backup is due, the whole start() runs
     // instead, so that nothing is read before it is migrated.
     void startForReading();
+    // The start of a command that reads while the window program has the company open: as
+    // startForReading, but the store opens read-only, so that nothing of it changes under the
+    // window. False, with nothing opened, when the whole start would be due instead: that start
+    // is the window's to run.
+    bool startBesideWindow();
     bool windowClosed() const { return m_windowClosed; }
     int startMonth() const { return m_startMonth; }
 
@@ -185,6 +190,10 @@ private:
     ZTEntityManager::ContextProvider contextProvider();
     void closeStore();
 
+    // Whether a command that only reads must run the whole start first: the settings were last
+    // used by another build, no company is active yet, or a restore or pre-upgrade backup is due.
+    bool fullStartDue();
+    void startReading(bool readOnly);
     void updateLaunchCounter();
     void moveOlderSellerNip();
     void deleteStaleParties();

@@ -103,7 +103,8 @@ ManagedObjectContext *ZTCoreDataBootstrapper::managedObjectContext()
     options.migrateAutomatically = true;
     options.inferMappingAutomatically = true;
     options.migrationSteps = ztStoreMigrationSteps();
-    options.forReading = m_opensForReading;
+    options.forReading = m_opensForReading || m_opensReadOnly;
+    options.readOnly = m_opensReadOnly;
     Error error;
     m_context = ManagedObjectContext::open(fullStorePath(), m_model, options, error);
     if (!m_context) {

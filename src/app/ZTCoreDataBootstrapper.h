@@ -36,6 +36,9 @@ public:
     // Opens the store for a session that reads (StoreOpenOptions::forReading); before the
     // context is first asked for.
     void setOpensForReading(bool reading) { m_opensForReading = reading; }
+    // Opens the store beside the window program, which has it open and saves into it: read-only
+    // (StoreOpenOptions::readOnly); before the context is first asked for.
+    void setOpensReadOnly(bool readOnly) { m_opensReadOnly = readOnly; }
 
     QString storeName() const { return m_storeName; }
     QString companyFolder() const { return m_companyFolder; }
@@ -82,6 +85,7 @@ private:
     ErrorPresenter m_presenter;
     SettingsStore *m_settings = nullptr;
     bool m_opensForReading = false;
+    bool m_opensReadOnly = false;
     std::unique_ptr<ManagedObjectContext> m_context;
     bool m_openAttempted = false;
     Error m_openError;

@@ -125,7 +125,7 @@ CliResult openURL(const QStringList &args)
     if (args.size() != 1)
         return CliResult::badUsage();
     return cliGuarded([&] {
-        CliSession session;
+        CliSession session(CliSession::Use::Reading);
         // Stands in for the window: the document the link selects is printed, not previewed.
         QJsonValue shown;
         session.controller().setPreviewHandler([&shown](const QString &documentID, ZTDocument *document) {

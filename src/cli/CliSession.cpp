@@ -4,6 +4,7 @@
 #include "model/ZTDocument.h"
 #include "model/ZTDocumentManager.h"
 #include "platform/ManagedObjectContext.h"
+#include "platform/SqliteStore.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -14,24 +15,34 @@ Error cliInputError(const QString &message)
     return Error::withMessage(Error::applicationDomain(), 20, message);
 }
 
-CliSession::CliSession(Use use)
+CliSession::CliSession(Use use) : m_use(use)
 {
     // No dialogues here: a store that does not open is refused below, and a failed save is
     // answered by the save itself.
     m_controller.setErrorPresenter([](const Error &) {});
     m_controller.setCountsLaunches(false);
     m_controller.setTracksOverdueCount(false);
-    // The window program has the company open: its data is not changed under it.
-    if (const Error held = ZTCompanyLock::refusalFor(m_controller.currentNip(),
-                                                     m_controller.applicationSupportFolderForCurrentNip()))
-        throw CliInputError{held.localizedDescription()};
-    if (use == Use::Reading)
+    // The window program has the company open: its data is not changed under it. Reading it
+    // beside the window is safe; a start that would migrate or repair it is the window's.
+    m_besideWindow =
+        ZTCompanyLock::refusalFor(m_controller.currentNip(), m_controller.applicationSupportFolderForCurrentNip());
+    if (m_besideWindow) {
+        if (use == Use::Changing || !m_controller.startBesideWindow())
+            throw m_besideWindow;
+    } else if (use == Use::Reading) {
         m_controller.startForReading();
-    else
+    } else {
         m_controller.start();
+    }
     m_context = m_controller.managedObjectContext();
-    if (!m_context)
+    if (!m_context) {
+        // A store older than this build's is migrated by the next start, once the window is closed.
+        const Error opening = m_controller.coreData()->openError();
+        if (m_besideWindow && opening.domain() == SqliteStore::errorDomain() &&
+            opening.code() == SqliteStore::NeedsMigration)
+            throw m_besideWindow;
         throw CliInputError{QStringLiteral("Nie można otworzyć danych aktywnej firmy.")};
+    }
 }
 
 ManagedObject *CliSession::findObject(const QString &entity, const QString &ref)

@@ -36,10 +36,22 @@ bool takeDocumentRefFilter(QStringList &args, DocumentRefFilter &filter);
 
 // The active company opened as the window opens it, or, for a command that only reads,
 // opened without the start's writes (ZTAppController::startForReading).
+//
+// While the window program has the company open (ZTCompanyLock), what the command does with the
+// data decides: a changing command is refused (code 21) before anything is read, so that
+// nothing changes under the window; a reading or recording one opens the store read-only beside
+// the window's connection (ZTAppController::startBesideWindow), and a save that would write
+// anything is refused the same way.
 class CliSession
 {
 public:
-    enum class Use { Changing, Reading };
+    enum class Use {
+        Changing,  // changes documents, registers or numbering
+        Reading,   // only reads; never saves
+        Recording, // reads, and saves what the reading itself set down (a kind's first numbering,
+                   // the moment and digest of an invoice's e-invoice file): beside the window only
+                   // while there is nothing to set down
+    };
     explicit CliSession(Use use = Use::Changing);
 
     ZTAppController &controller() { return m_controller; }
@@ -56,16 +68,22 @@ public:
     // with the list of them, as is a REF that names none (CliInputError).
     ZTDocument *findDocument(const QString &ref, const DocumentRefFilter &filter = {});
 
-    // The window's save: synchronous, and a failure leaves nothing half-saved.
+    // The window's save: synchronous, and a failure leaves nothing half-saved. Not for a session
+    // that reads. Beside the window it saves nothing: without changes it succeeds, with them it
+    // is refused as a changing command is.
     bool save(Error &error);
 
 private:
+    Use m_use;
+    // The refusal the window program's lock gives, when it holds the company's folder.
+    Error m_besideWindow;
     ZTAppController m_controller;
     ManagedObjectContext *m_context = nullptr;
     std::unique_ptr<ZTDocumentActions> m_actions;
 };
 
-// Runs a command's work, turning refusals into failures with their message.
+// Runs a command's work, turning refusals into failures with their message; a refusal thrown
+// as an Error keeps its own code.
 template <class Work> CliResult cliGuarded(Work work)
 {
     try {
@@ -74,6 +92,8 @@ template <class Work> CliResult cliGuarded(Work work)
         return CliResult::failed(cliInputError(e.message));
     } catch (const NamedException &e) {
         return CliResult::failed(cliInputError(e.reason()));
+    } catch (const Error &e) {
+        return CliResult::failed(e);
     }
 }
 

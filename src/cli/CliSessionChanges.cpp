@@ -6,9 +6,13 @@
 #include "CliCalendar.h"
 
 #include "integrations/ZTCalendarDueDateEvents.h"
+#include "platform/ManagedObjectContext.h"
+#include "platform/ZTLog.h"
 
 ZTDocumentActions &CliSession::actions()
 {
+    // The actions save what they change: a session that reads, or one beside the window, has none.
+    ZT_PRECONDITION(m_use != Use::Reading && !m_besideWindow);
     if (!m_actions)
         m_actions = std::make_unique<ZTDocumentActions>(
             m_controller, std::make_shared<ZTCalendarDueDateEvents>(cliCalendarManager(), &m_controller));
@@ -17,6 +21,13 @@ ZTDocumentActions &CliSession::actions()
 
 bool CliSession::save(Error &error)
 {
+    ZT_PRECONDITION(m_use != Use::Reading);
+    if (m_besideWindow) {
+        if (!m_context->hasChanges())
+            return true;
+        error = m_besideWindow;
+        return false;
+    }
     const ZTActionOutcome saved = actions().save();
     if (!saved.done())
         error = saved.error;

@@ -478,11 +478,11 @@ CliResult show(const QStringList &arguments)
     if (args.size() != 1)
         return CliResult::badUsage();
     return cliGuarded([&] {
-        CliSession session;
+        CliSession session(CliSession::Use::Reading);
         ZTDocument *document = session.findDocument(args.first(), filter);
-        const ZTActionOutcome opened = session.actions().openDraft(document);
-        if (!opened.done())
-            return CliResult::failed(opened.error);
+        // A draft without seller data shows the default seller's, as the window's form does; it
+        // takes them for good when it is issued.
+        document->takeSellerFromDefaultTemplateIfEmpty();
         return CliResult::ok(documentJson(document));
     });
 }

@@ -61,7 +61,7 @@ CliResult documentKsef(const QStringList &arguments)
     if (output.isEmpty() || args.size() != 1)
         return CliResult::badUsage();
     return cliGuarded([&] {
-        CliSession session;
+        CliSession session(CliSession::Use::Recording);
         ZTDocument *document = session.findDocument(args.first(), filter);
         ZTKsefInvoiceWriter::Written written;
         Error error;
@@ -106,7 +106,7 @@ CliResult exportKsef(const QStringList &args)
     if (month != 0 && year == 0)
         return CliResult::badUsage(QStringLiteral("--month goes with --year"));
     return cliGuarded([&] {
-        CliSession session;
+        CliSession session(CliSession::Use::Recording);
         QList<ZTDocument *> documents;
         for (const QString &ref : std::as_const(refs))
             documents << session.findDocument(ref);

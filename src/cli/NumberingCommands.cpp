@@ -39,7 +39,7 @@ CliResult list(const QStringList &args)
         return CliResult::badUsage();
     return cliGuarded([&] {
         const QList<int> kinds = args.isEmpty() ? ZTDocument::documentKinds() : QList<int>{kindArgument(args.first())};
-        CliSession session;
+        CliSession session(CliSession::Use::Recording);
         QJsonArray sequencers;
         for (int kind : kinds) {
             for (const ZTDocumentSmartSequencer *s : ZTDocumentSmartSequencer::findAllForDocumentKind(session.context(), kind))

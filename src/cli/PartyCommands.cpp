@@ -188,6 +188,8 @@ namespace {
 class Session : public CliSession
 {
 public:
+    using CliSession::CliSession;
+
     // "Person/p3", "p3" or "3", of exactly the entity asked for (a purchaser is no customer).
     // Identities name the family's table, so a customer's is "Person/…".
     ManagedObject *find(const QString &ref, const QString &entityName)
@@ -297,7 +299,7 @@ CliResult list(const Register &reg, const QStringList &args)
     if (!args.isEmpty())
         return CliResult::badUsage();
     return cliGuarded([&] {
-        Session session;
+        Session session(CliSession::Use::Reading);
         QJsonArray out;
         for (const ManagedObject *object : reg.all(session))
             out.append(reg.print(object));

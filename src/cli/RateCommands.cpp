@@ -18,7 +18,7 @@ CliResult nbp(const QStringList &args)
     if (!day.isValid())
         return CliResult::badUsage(QStringLiteral("DATE is YYYY-MM-DD"));
     return cliGuarded([&] {
-        CliSession session;
+        CliSession session(CliSession::Use::Reading);
         const ZTCompanyContext &company = ZTCompanyContext::of(session.context());
         ZTNbpExchangeRates rates = ZTNbpExchangeRates::forSettings(company.settings(), company.folder());
         Error error;

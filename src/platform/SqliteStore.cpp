@@ -164,7 +164,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, std::shared_
     // The connection the store keeps reads the metadata too: a second one would parse the
     // schema again. Nothing is written before the metadata is found sound.
     Error openError;
-    if (!store->m_db.open(path, false, !exists, openError)) {
+    if (!store->m_db.open(path, options.readOnly, !exists, openError)) {
         error = storeError(CannotOpen, QStringLiteral("The data store %1 cannot be opened: %2")
                                            .arg(path, openError.localizedDescription()));
         return nullptr;
@@ -185,7 +185,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const QString &path, std::shared_
                                                .arg(model->version()));
             return nullptr;
         }
-        if (storedVersion < model->version() && !options.migrateAutomatically) {
+        if (storedVersion < model->version() && (!options.migrateAutomatically || options.readOnly)) {
             error = storeError(NeedsMigration, QStringLiteral("The data store %1 needs to be migrated.").arg(path));
             return nullptr;
         }
@@ -201,6 +201,9 @@ bool SqliteStore::initialize(bool created, int storedVersion, const StoreOpenOpt
         error = m_db.lastError(QStringLiteral("register functions"));
         return false;
     }
+    // The writer beside chose the journal; a store of an older version was refused above.
+    if (options.readOnly)
+        return true;
     // WAL and NORMAL sync: a crash leaves the last committed transaction.
     if (!m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL"), error) ||
         !m_db.exec(QStringLiteral("PRAGMA synchronous=NORMAL"), error))

@@ -30,6 +30,10 @@ struct StoreOpenOptions
     // A session that reads: the statistics are not taken (they are written into the store), and a
     // family's last key is read when the session first inserts into it.
     bool forReading = false;
+    // Beside another program that has the store open and saves into it: the connection cannot
+    // write. Nothing is migrated (an older store is refused as needing migration), the journal
+    // stays as the writer set it, and a save fails. Implies forReading.
+    bool readOnly = false;
 };
 
 // One row as read from a family table: the entity, the primary key and the values of the

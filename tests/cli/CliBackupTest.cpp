@@ -107,7 +107,7 @@ TEST_F(CliBackupTest, ACompanyHeldByTheWindowProgramIsNeitherBackedUpRestoredNor
     const QList<QStringList> commands = {
         {QStringLiteral("backup"), QStringLiteral("--to"), later},
         {QStringLiteral("restore"), bundle},
-        {QStringLiteral("document"), QStringLiteral("list")},
+        {QStringLiteral("customer"), QStringLiteral("add"), QStringLiteral("--json"), writeJson(R"({"name": "Nowy"})")},
     };
     {
         // As the window program holds the folder of the company it shows (this process stands in).

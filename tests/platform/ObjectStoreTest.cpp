@@ -257,6 +257,46 @@ TEST_F(ObjectStore, ASessionForReadingTakesNoStatistics)
     EXPECT_TRUE(hasStatistics());
 }
 
+// Beside another program that has the store open and saves into it: a read-only session reads
+// what was saved, migrates nothing (an older store is refused and left byte for byte), cannot
+// save, and keeps the writer from nothing.
+TEST_F(ObjectStore, AReadOnlySessionMigratesNothingSavesNothingAndLeavesTheWriterFree)
+{
+    m_context = openContext(makeStoreTestModel(1));
+    m_context->insertNewObject(QStringLiteral("Client"))->setValue(QStringLiteral("name"), QStringLiteral("Stary klient"));
+    saveOrFail();
+    m_context.reset();
+    StoreOpenOptions readOnly;
+    readOnly.readOnly = true;
+    auto current = makeStoreTestModel(2);
+    current->finalize();
+    const QByteArray older = digestOf(m_path);
+    Error error;
+    EXPECT_EQ(ManagedObjectContext::open(m_path, current, readOnly, error), nullptr);
+    EXPECT_EQ(error.code(), SqliteStore::NeedsMigration);
+    EXPECT_EQ(digestOf(m_path), older);
+    // Nor is a missing store made.
+    EXPECT_EQ(ManagedObjectContext::open(m_dir.filePath(QStringLiteral("none.sqlite")), current, readOnly, error), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(m_dir.filePath(QStringLiteral("none.sqlite"))));
+
+    // The writer brings the store up to date and stays open.
+    m_context = openContext(makeStoreTestModel(2));
+    std::unique_ptr<ManagedObjectContext> reader = ManagedObjectContext::open(m_path, current, readOnly, error);
+    ASSERT_TRUE(reader) << error.localizedDescription().toStdString();
+    ManagedObject *seen = reader->fetch(FetchRequest(QStringLiteral("Client"))).first();
+    EXPECT_EQ(seen->value(QStringLiteral("name")).toString(), QStringLiteral("Stary klient"));
+    seen->setValue(QStringLiteral("name"), QStringLiteral("Zmieniony"));
+    reader->insertNewObject(QStringLiteral("Client"));
+    EXPECT_FALSE(reader->save(error));
+
+    m_context->fetch(FetchRequest(QStringLiteral("Client"))).first()->setValue(QStringLiteral("name"), QStringLiteral("Nowy"));
+    saveOrFail();
+    reader.reset();
+    reader = ManagedObjectContext::open(m_path, current, readOnly, error);
+    ASSERT_TRUE(reader) << error.localizedDescription().toStdString();
+    EXPECT_EQ(namesOf(reader->fetch(FetchRequest(QStringLiteral("Client")))), QStringList{QStringLiteral("Nowy")});
+}
+
 TEST_F(ObjectStore, FetchReturnsExactEntityOnlyNeverSubEntities)
 {
     m_context = openContext();

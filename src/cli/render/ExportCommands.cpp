@@ -88,7 +88,7 @@ CliResult exportPdf(const QStringList &args)
         return CliResult::badUsage(fault);
     return cliGuarded([&] {
         std::optional<ZTRenderTimings::Scope> reading(ZTRenderTimings::Stage::Reading);
-        CliSession session;
+        CliSession session(CliSession::Use::Reading);
         QList<ZTDocument *> documents;
         for (const QString &ref : std::as_const(options.refs))
             documents << session.findDocument(ref);

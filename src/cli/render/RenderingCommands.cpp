@@ -103,7 +103,7 @@ bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
-// Reads the options, finds the document and opens it as the form would, then does the work.
+// Reads the options, finds the document and fills it as the form would show it, then does the work.
 CliResult onDocument(const QStringList &args, bool writesPdf,
                      const std::function<CliResult(ZTDocument *, const RenderOptions &)> &work)
 {
@@ -113,10 +113,10 @@ CliResult onDocument(const QStringList &args, bool writesPdf,
         return CliResult::badUsage(fault);
     return cliGuarded([&] {
         std::optional<ZTRenderTimings::Scope> reading(ZTRenderTimings::Stage::Reading);
-        CliSession session;
+        CliSession session(CliSession::Use::Reading);
         ZTDocument *document = session.findDocument(options.ref, options.filter);
-        if (const ZTActionOutcome opened = session.actions().openDraft(document); !opened.done())
-            return CliResult::failed(opened.error);
+        // A draft without seller data prints the default seller's; nothing is saved.
+        document->takeSellerFromDefaultTemplateIfEmpty();
         reading.reset();
         return work(document, options);
     });
