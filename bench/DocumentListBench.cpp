@@ -171,53 +171,56 @@ void BM_DocumentListFolder(benchmark::State &state)
     state.counters["rows"] = g_rows;
 }
 
-// The folder shown and settled once; then each iteration types one more letter of a
-// customer's name (and, after the whole name, clears it and starts again).
-void BM_SearchKeystroke(benchmark::State &state)
+// The year's folder shown in a list of the benchmark's size, settled (its totals summed).
+std::unique_ptr<DocumentListViewController> shownFolder(Folder &folder)
 {
     generateStore();
     Clock::setFixedNow(benchNow());
-    Folder folder;
     const ZTTreeNode node = yearFolder();
-    DocumentListViewController list(*folder.context, *folder.settings);
-    list.updateDocumentListViewFromSidebarNode(&node);
-    list.view()->resize(kViewSize);
-    list.view()->show();
+    auto list = std::make_unique<DocumentListViewController>(*folder.context, *folder.settings);
+    list->updateDocumentListViewFromSidebarNode(&node);
+    list->view()->resize(kViewSize);
+    list->view()->show();
+    while (list->totalsPending())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     QApplication::processEvents();
+    return list;
+}
+
+// Each iteration types one more letter of a customer's name (and, after the whole name, starts
+// again), up to the rows filtered and the status line worked out for them.
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    Folder folder;
+    auto list = shownFolder(folder);
     // Each row's search text read once, as the first letter does in the window.
-    list.searchField()->setText(QStringLiteral("x"));
-    list.searchField()->clear();
+    list->searchField()->setText(QStringLiteral("x"));
+    list->searchField()->clear();
     QApplication::processEvents();
-    const QString name = QStringLiteral("kontrahent 12");
+    const QString name = QStringLiteral("klient 12");
     int typed = 0;
     for (auto _ : state) {
         typed = typed % name.size() + 1;
-        list.searchField()->setText(name.left(typed));
-        benchmark::DoNotOptimize(list.arrangedCount());
+        list->searchField()->setText(name.left(typed));
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(list->arrangedCount());
     }
-    state.counters["rows"] = list.model()->rowCount();
+    state.counters["rows"] = list->model()->rowCount();
 }
 
 // A page down and its paint, one screen per iteration, from the top again at the end.
 void BM_ScrollScreen(benchmark::State &state)
 {
-    generateStore();
-    Clock::setFixedNow(benchNow());
     Folder folder;
-    const ZTTreeNode node = yearFolder();
-    DocumentListViewController list(*folder.context, *folder.settings);
-    list.updateDocumentListViewFromSidebarNode(&node);
-    list.view()->resize(kViewSize);
-    list.view()->show();
-    QApplication::processEvents();
-    QListView *view = list.tableView();
+    auto list = shownFolder(folder);
+    QListView *view = list->tableView();
     QScrollBar *bar = view->verticalScrollBar();
     for (auto _ : state) {
         const int next = bar->value() + bar->pageStep();
         bar->setValue(next > bar->maximum() ? 0 : next);
         view->viewport()->repaint();
     }
-    state.counters["rows"] = list.arrangedCount();
+    state.counters["rows"] = list->arrangedCount();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -19,6 +20,16 @@ const QCollator &numericCollator()
     return collator;
 }
 
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+
+char16_t unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
@@ -26,6 +37,14 @@ bool isDigit(char16_t c)
 
 // Printable ASCII only: no character the collation ignores, contracts or reads as a digit
 // beyond 0-9 (other scripts' digits would join a run of these into one number).
+bool isPlainText(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e)
+            return false;
+    return true;
+}
+
 bool isPlainText(QStringView text)
 {
     for (const QChar c : text)
@@ -38,15 +57,16 @@ bool isPlainText(QStringView text)
 // runs of digits weigh as their values, leading zeros left out. So where the texts agree
 // character for character up to a pair of runs of different value, those values decide. Nothing
 // when the texts first differ in anything else, or only in how equal numbers are written.
-std::optional<int> orderByNumberValues(QStringView a, QStringView b)
+template <class Text>
+std::optional<int> orderByNumberValues(const Text &a, const Text &b)
 {
     // Longer runs are read by the collation in pieces; numbers this long are not ordered here.
     constexpr qsizetype longestRun = 30;
     qsizetype i = 0;
     qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        const char16_t ca = a[i].unicode();
-        const char16_t cb = b[j].unicode();
+    while (i < qsizetype(a.size()) && j < qsizetype(b.size())) {
+        const char16_t ca = unit(a[i]);
+        const char16_t cb = unit(b[j]);
         if (!isDigit(ca) || !isDigit(cb)) {
             if (ca != cb)
                 return std::nullopt;
@@ -55,21 +75,26 @@ std::optional<int> orderByNumberValues(QStringView a, QStringView b)
             continue;
         }
         qsizetype endA = i;
-        while (endA < a.size() && isDigit(a[endA].unicode()))
+        while (endA < qsizetype(a.size()) && isDigit(unit(a[endA])))
             ++endA;
         qsizetype endB = j;
-        while (endB < b.size() && isDigit(b[endB].unicode()))
+        while (endB < qsizetype(b.size()) && isDigit(unit(b[endB])))
             ++endB;
         if (endA - i > longestRun || endB - j > longestRun)
             return std::nullopt;
-        while (i < endA - 1 && a[i] == u'0')
+        while (i < endA - 1 && unit(a[i]) == u'0')
             ++i;
-        while (j < endB - 1 && b[j] == u'0')
+        while (j < endB - 1 && unit(b[j]) == u'0')
             ++j;
         if (endA - i != endB - j)
             return endA - i < endB - j ? -1 : 1;
-        if (const int order = a.mid(i, endA - i).compare(b.mid(j, endB - j)); order != 0)
-            return order < 0 ? -1 : 1;
+        // Runs of equal length: the first differing digit decides.
+        for (qsizetype k = 0; k < endA - i; ++k) {
+            const char16_t da = unit(a[i + k]);
+            const char16_t db = unit(b[j + k]);
+            if (da != db)
+                return da < db ? -1 : 1;
+        }
         i = endA;
         j = endB;
     }
@@ -86,6 +111,18 @@ int compareNumericTexts(QStringView a, QStringView b)
         if (const std::optional<int> order = orderByNumberValues(a, b))
             return *order;
     return collateNumericTexts(a, b);
+}
+
+int compareNumericUtf8Texts(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return 0;
+    // Plain ASCII is ordered on its bytes; anything else as text.
+    if (isPlainText(a) && isPlainText(b))
+        if (const std::optional<int> order = orderByNumberValues(a, b))
+            return *order;
+    return compareNumericTexts(QString::fromUtf8(a.data(), qsizetype(a.size())),
+                               QString::fromUtf8(b.data(), qsizetype(b.size())));
 }
 
 int collateNumericTexts(QStringView a, QStringView b)

@@ -49,7 +49,8 @@ int caseInsensitiveCollation(void *, int lengthA, const void *a, int lengthB, co
 
 int numericTextCollation(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
-    return compareNumericTexts(collationText(lengthA, a), collationText(lengthB, b));
+    return compareNumericUtf8Texts(std::string_view(static_cast<const char *>(a), size_t(lengthA)),
+                                   std::string_view(static_cast<const char *>(b), size_t(lengthB)));
 }
 
 // zt_decimal_sum: the exact sum of decimal texts (NULL and unreadable texts add nothing), as text.

@@ -68,6 +68,8 @@ TEST(DocumentNumberOrder, AgreesWithTheCollatorOnWrittenCases)
         SCOPED_TRACE(a.toStdString() + " vs " + b.toStdString());
         EXPECT_EQ(sign(collateDocumentNumbers(a, b)), c.order);
         EXPECT_EQ(sign(compareDocumentNumbers(a, b)), c.order);
+        // As the store's collation is handed them: UTF-8 bytes.
+        EXPECT_EQ(sign(compareNumericUtf8Texts(a.toStdString(), b.toStdString())), c.order);
     }
 }
 
@@ -89,6 +91,7 @@ TEST(DocumentNumberOrder, AgreesWithTheCollatorOnManyGeneratedNumbers)
         }
         SCOPED_TRACE(a.toStdString() + " vs " + b.toStdString());
         ASSERT_EQ(sign(compareDocumentNumbers(a, b)), sign(collateDocumentNumbers(a, b)));
+        ASSERT_EQ(sign(compareNumericUtf8Texts(a.toStdString(), b.toStdString())), sign(collateDocumentNumbers(a, b)));
     }
     EXPECT_GT(quick, 0);
 }
