@@ -86,6 +86,7 @@ const QStringList &bareTexts(int rows)
 int g_rows = 0;
 double g_bareSeconds = 0;
 double g_listSeconds = 0;
+double g_warmSeconds = 0;
 
 double showBareList(int rows)
 {
@@ -141,20 +142,22 @@ void BM_BareListViewFolder(benchmark::State &state)
     state.counters["rows"] = g_rows;
 }
 
+// Arg 0: the company's store opened anew for each showing (the first folder after a start);
+// arg 1: one open store, as the running window switches between folders.
 void BM_DocumentListFolder(benchmark::State &state)
 {
     generateStore();
     Clock::setFixedNow(benchNow());
-    {
-        Folder warm;
-        showFolder(warm);
-    }
+    const bool warm = state.range(0) == 1;
+    auto open = std::make_unique<Folder>();
+    showFolder(*open);
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Folder folder;
+        if (!warm)
+            open = std::make_unique<Folder>();
         state.ResumeTiming();
-        const double seconds = showFolder(folder);
+        const double seconds = showFolder(*open);
         if (seconds < 0) {
             state.SkipWithError("the list was never painted");
             return;
@@ -165,9 +168,12 @@ void BM_DocumentListFolder(benchmark::State &state)
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    g_listSeconds = total / double(state.iterations());
+    if (!warm)
+        g_listSeconds = total / double(state.iterations());
+    else
+        g_warmSeconds = total / double(state.iterations());
     if (g_bareSeconds > 0)
-        state.counters["ratio_to_bare"] = g_listSeconds / g_bareSeconds;
+        state.counters["ratio_to_bare"] = total / double(state.iterations()) / g_bareSeconds;
     state.counters["rows"] = g_rows;
 }
 
@@ -226,7 +232,7 @@ void BM_ScrollScreen(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_BareListViewFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_DocumentListFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DocumentListFolder)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollScreen)->Unit(benchmark::kMillisecond);
 
@@ -240,8 +246,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_bareSeconds > 0 && g_listSeconds > 0)
-        std::printf("folder of %d documents shown: %.2f ms, bare list %.2f ms, ratio %.2f\n", g_rows,
-                    g_listSeconds * 1000, g_bareSeconds * 1000, g_listSeconds / g_bareSeconds);
+        std::printf("folder of %d documents shown: %.2f ms from a store opened anew, %.2f ms from the open store; "
+                    "bare list %.2f ms; ratios %.2f and %.2f\n",
+                    g_rows, g_listSeconds * 1000, g_warmSeconds * 1000, g_bareSeconds * 1000, g_listSeconds / g_bareSeconds,
+                    g_warmSeconds / g_bareSeconds);
     benchmark::Shutdown();
     return 0;
 }
