@@ -97,6 +97,20 @@ void ZTScopeBar::setGroups(const QList<ZTScopeBarGroup> &groups)
     if (m_accessory)
         m_layout->addWidget(m_accessory);
     fold();
+    emit rebuilt();
+}
+
+QList<QWidget *> ZTScopeBar::focusChain() const
+{
+    QList<QWidget *> chain;
+    for (const Built &built : m_built) {
+        for (QAbstractButton *button : built.buttons->buttons())
+            chain << button;
+        chain << built.popup;
+    }
+    if (m_accessory)
+        chain << m_accessory;
+    return chain;
 }
 
 void ZTScopeBar::setAccessoryView(QWidget *accessory)

@@ -55,6 +55,8 @@ public:
     QAbstractButton *buttonFor(int group, const QString &identifier) const;
     // Whether the group shows as a pop-up now.
     bool isFolded(int group) const;
+    // What takes the keyboard in the bar, left to right (buttons, pop-ups, the accessory).
+    QList<QWidget *> focusChain() const;
 
     QSize minimumSizeHint() const override;
 
@@ -62,6 +64,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 signals:
+    // The bar was built anew (its widgets are new).
+    void rebuilt();
     // The user chose or dropped an item.
     void selectedStateChanged(bool selected, const QString &identifier, int group);
 

@@ -4,6 +4,7 @@
 
 #include "ui/common/ZTDocumentScopeBarSortViewController.h"
 #include "ui/common/ZTIcons.h"
+#include "ui/common/ZTScopeBar.h"
 
 #include "app/ZTDocumentListSummary.h"
 #include "app/ZTNotificationNames.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QThread>
@@ -86,6 +88,7 @@ DocumentListViewController::DocumentListViewController(ManagedObjectContext &con
     });
     sort->setListViewController(ZTDocumentScopeBarSortViewController::ListKind::Documents, QStringLiteral("documentID"));
     connect(m_scopeBar, &ZTListViewScopeBarController::filterChanged, this, [this] { refreshStatus(); });
+    connect(m_scopeBar->bar(), &ZTScopeBar::rebuilt, this, [this] { orderTabChain(); });
 
     // The bottom toolbar: the action button moves down beside the commands' buttons.
     m_bottomToolbar = new QWidget(view());
@@ -141,6 +144,18 @@ void DocumentListViewController::setActions(const QList<QAction *> &menu, const 
         layout->insertWidget(layout->count() - 1, button);
     }
     setDraftsShown(m_draftsShown);
+    orderTabChain();
+}
+
+QList<QWidget *> DocumentListViewController::tabChain() const
+{
+    QList<QWidget *> chain{static_cast<QWidget *>(searchField())};
+    chain += m_scopeBar->bar()->focusChain();
+    chain << tableView();
+    if (m_bottomToolbar)
+        for (QToolButton *button : m_bottomToolbar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+            chain << button;
+    return chain;
 }
 
 void DocumentListViewController::setDraftsShown(bool drafts)

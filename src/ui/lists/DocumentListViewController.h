@@ -52,6 +52,8 @@ public:
     // Every listed document, in list order.
     QList<ZTDocument *> arrangedDocuments() const;
     QString statusLineForItems() const override;
+    // The search field, the scope bar, the rows, the bottom toolbar.
+    QList<QWidget *> tabChain() const override;
     // Whether the folder's totals are still being worked out beside the window.
     bool totalsPending() const { return m_totalsThread != nullptr; }
     // Worked out once the rows are shown, once for a burst of changes, and for the whole folder

@@ -169,6 +169,20 @@ void MainViewController::addBarBelowList(QWidget *bar)
     m_layout->addWidget(bar);
 }
 
+QList<QWidget *> MainViewController::tabChain() const
+{
+    return {static_cast<QWidget *>(m_search), static_cast<QWidget *>(m_table)};
+}
+
+void MainViewController::orderTabChain(QWidget *after)
+{
+    QList<QWidget *> chain = tabChain();
+    if (after)
+        chain.prepend(after);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
 void MainViewController::setHeader(const QString &text)
 {
     m_header->setText(text);

@@ -41,6 +41,10 @@ public:
 
     void makeSearchFieldFirstResponder();
     virtual QString statusLineForItems() const = 0;
+    // What takes the keyboard in the list's view, in reading order.
+    virtual QList<QWidget *> tabChain() const;
+    // Puts the view's widgets into the Tab order in that order, after `after` when given.
+    void orderTabChain(QWidget *after = nullptr);
     // Tells the window the status line (at once, or as soon as the list has it).
     virtual void refreshStatus();
     // Makes the source row the only selection, focused and scrolled into view; false when the

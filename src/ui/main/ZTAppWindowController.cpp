@@ -235,6 +235,9 @@ void ZTAppWindowController::setContent(Content content, QWidget *view)
         m_contentPane->addWidget(view);
     m_contentPane->setCurrentWidget(view);
     m_content = content;
+    // Tab from the folders goes on into the list shown.
+    if (MainViewController *list = visibleList())
+        list->orderTabChain(m_sidebar->outlineView());
     emit stateChanged();
 }
 

@@ -307,6 +307,26 @@ TEST_F(DocumentListViewControllerTest, KeysAndClicksOpenPreviewAndSelect)
     EXPECT_EQ(list->selectedCount(), 0);
     list->actionMenu()->close();
 
+    // Tab goes in reading order: the search field, the scope bar's visible buttons, the sort
+    // control, the rows, then the bottom toolbar.
+    list->view()->resize(1300, 600);
+    QCoreApplication::processEvents();
+    QStringList tabbed;
+    QWidget *at = list->searchField();
+    for (int step = 0; step < 200 && tabbed.size() < 12; ++step) {
+        if (at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus))
+            tabbed << at->objectName();
+        at = at->nextInFocusChain();
+        if (at == list->searchField())
+            break;
+    }
+    const qsizetype rows = tabbed.indexOf(QStringLiteral("oTableView"));
+    ASSERT_GE(rows, 0) << tabbed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(tabbed.mid(0, 3), (QStringList{QStringLiteral("oSearchField"), QStringLiteral("oScope_0_"),
+                                             QStringLiteral("oScope_0_1")}))
+        << tabbed.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(tabbed.at(rows - 1), QStringLiteral("oSortButton")) << tabbed.join(QLatin1Char(' ')).toStdString();
+
     // Typing filters, Escape clears.
     QTest::keyClicks(list->searchField(), QStringLiteral("fv/2"));
     EXPECT_EQ(list->arrangedCount(), 1);

@@ -363,3 +363,21 @@ TEST_F(ZTAppWindowControllerTest, MenuTitlesFollowTheMonthAndTheSidebarsExpansio
     EXPECT_FALSE(window->sidebar()->isEverythingExpanded());
     EXPECT_EQ(toggle->text(), QStringLiteral("Rozwiń listę"));
 }
+
+namespace {
+TEST_F(ZTAppWindowControllerTest, TabGoesFromTheFoldersIntoTheListShown)
+{
+    issued(QStringLiteral("FV/1/2026"), QDate(2026, 3, 2));
+    ZTAppWindowController &w = open();
+    w.sidebar()->selectCurrentDocuments();
+    settle();
+    QStringList tabbed;
+    QWidget *at = w.sidebar()->outlineView();
+    for (int step = 0; step < 400 && tabbed.size() < 4; ++step) {
+        at = at->nextInFocusChain();
+        if (at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus))
+            tabbed << at->objectName();
+    }
+    EXPECT_EQ(tabbed.value(0), QStringLiteral("oSearchField")) << tabbed.join(QLatin1Char(' ')).toStdString();
+}
+} // namespace
