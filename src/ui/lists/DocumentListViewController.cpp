@@ -103,8 +103,11 @@ DocumentListViewController::DocumentListViewController(ManagedObjectContext &con
     m_statusTimer->setSingleShot(true);
     m_statusTimer->setInterval(0);
     connect(m_statusTimer, &QTimer::timeout, this, [this] {
-        // The whole folder waits for the store's sums rather than reading every document.
-        if (totalsPending() && !hasSelectedItems() && arrangedCount() == m_model->rowCount())
+        // A large folder as a whole waits for the store's sums rather than reading every
+        // document; a small one is summed at once.
+        constexpr int kSummedByTheStoreFrom = 500;
+        if (totalsPending() && !hasSelectedItems() && arrangedCount() == m_model->rowCount() &&
+            m_model->rowCount() >= kSummedByTheStoreFrom)
             return;
         emit statusChanged(statusLineForItems());
     });

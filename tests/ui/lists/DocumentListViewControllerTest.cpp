@@ -313,7 +313,8 @@ TEST_F(DocumentListViewControllerTest, KeysAndClicksOpenPreviewAndSelect)
     QCoreApplication::processEvents();
     QStringList tabbed;
     QWidget *at = list->searchField();
-    for (int step = 0; step < 200 && tabbed.size() < 12; ++step) {
+    awaitTotals(*list); // the kinds on the bar are the folder's
+    for (int step = 0; step < 400 && !tabbed.contains(QStringLiteral("oTableView")); ++step) {
         if (at->isVisible() && at->isEnabled() && (at->focusPolicy() & Qt::TabFocus))
             tabbed << at->objectName();
         at = at->nextInFocusChain();
