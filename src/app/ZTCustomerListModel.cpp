@@ -103,7 +103,7 @@ void ZTCustomerListModel::batchWillBeFollowed(const ContextChanges &changes)
     }
 }
 
-QString ZTCustomerListModel::nameAndAddressLine(const ZTCustomer &customer)
+QPair<QString, QString> ZTCustomerListModel::nameAndAddressParts(const ZTCustomer &customer)
 {
     QString name = stringWithNewlinesReplacedBySpaces(customer.name()).trimmed();
     if (name.isEmpty())
@@ -112,6 +112,12 @@ QString ZTCustomerListModel::nameAndAddressLine(const ZTCustomer &customer)
     address.replace(QLatin1Char('\n'), QStringLiteral("  ")).replace(QLatin1Char('\r'), QStringLiteral("  "));
     if (isBlank(address))
         address = QStringLiteral("(nie podano adresu kontrahenta)");
+    return {name, address};
+}
+
+QString ZTCustomerListModel::nameAndAddressLine(const ZTCustomer &customer)
+{
+    const auto [name, address] = nameAndAddressParts(customer);
     return QStringLiteral("%1 %2").arg(name, address);
 }
 
@@ -217,4 +223,27 @@ bool ZTCustomerListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &so
     }
     return m_search.isEmpty() ||
            ZTDocumentListFilter::folded(row.data(ZTCustomerListModel::SearchTextRole).toString()).contains(m_search);
+}
+
+void ZTCustomerListFilter::setSortKey(const QString &key, bool ascending)
+{
+    m_sortKey = key;
+    invalidate();
+    sort(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+bool ZTCustomerListFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    if (m_sortKey == QStringLiteral("documentCount"))
+        return left.data(ZTCustomerListModel::DocumentCountRole).toLongLong() <
+               right.data(ZTCustomerListModel::DocumentCountRole).toLongLong();
+    if (m_sortKey == QStringLiteral("documentsTotalNetValue") || m_sortKey == QStringLiteral("documentsTotalGrossValue")) {
+        const int role = m_sortKey == QStringLiteral("documentsTotalNetValue") ? ZTCustomerListModel::TotalNetRole
+                                                                               : ZTCustomerListModel::TotalGrossRole;
+        return left.data(role).value<Decimal>() < right.data(role).value<Decimal>();
+    }
+    // Names ignoring case and the Polish marks; the store's order (by name) for equal ones.
+    const int byName = QString::compare(ZTDocumentListFilter::folded(left.data(Qt::DisplayRole).toString()),
+                                        ZTDocumentListFilter::folded(right.data(Qt::DisplayRole).toString()));
+    return byName != 0 ? byName < 0 : left.row() < right.row();
 }

@@ -41,6 +41,8 @@ public:
     const Totals &totalsFor(const ZTCustomer &customer) const;
 
     static QString nameAndAddressLine(const ZTCustomer &customer);
+    // The first line's parts: the name on one line and the address.
+    static QPair<QString, QString> nameAndAddressParts(const ZTCustomer &customer);
     static QString nipLine(const ZTCustomer &customer);
     QString totalsLine(const ZTCustomer &customer) const;
     // The list's status line for the selected customers among those listed (after filtering)
@@ -72,13 +74,18 @@ public:
     // month (as the month's query finds them).
     void setScope(Scope scope, const QSet<const ZTCustomer *> &customersOfMonth = {});
     void setSearchText(const QString &text);
+    // The order of the rows: "name", "documentCount", "documentsTotalNetValue" or
+    // "documentsTotalGrossValue".
+    void setSortKey(const QString &key, bool ascending);
     // The customers of a month: the base customers of the purchasers of its issued documents.
     static QSet<const ZTCustomer *> customersIssuedFor(const ZTDocumentManager &documents, int year, int month);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    QString m_sortKey = QStringLiteral("name");
     Scope m_scope = Scope::All;
     QSet<const ZTCustomer *> m_month;
     QString m_search;

@@ -32,7 +32,7 @@ void ZTListViewScopeBarController::reloadBar()
 
 void ZTListViewScopeBarController::showSelection()
 {
-    if (m_severalGroup >= m_groups.size())
+    if (m_severalGroup < 0 || m_severalGroup >= m_groups.size())
         return;
     for (const ZTScopeBarGroup::Item &item : m_groups.at(m_severalGroup).items) {
         const bool chosen = item.identifier.isEmpty() ? m_selectedItems.isEmpty() : m_selectedItems.contains(item.identifier);
@@ -42,7 +42,7 @@ void ZTListViewScopeBarController::showSelection()
 
 void ZTListViewScopeBarController::keepSelectableItems()
 {
-    if (m_severalGroup >= m_groups.size())
+    if (m_severalGroup < 0 || m_severalGroup >= m_groups.size())
         return;
     QStringList present;
     for (const ZTScopeBarGroup::Item &item : m_groups.at(m_severalGroup).items)

@@ -39,7 +39,7 @@ protected:
     // The group records changed: the bar is built anew and shows the current choice.
     void reloadBar();
     void setGroups(const QList<ZTScopeBarGroup> &groups);
-    // The choice of the user on a group other than the one of several.
+    // The choice of the user on a group other than the one of several (chosen or dropped alike).
     virtual void singleSelectionChanged(int group, const QString &identifier) = 0;
     virtual void buildFilterPredicate() = 0;
     // Drops chosen items the group no longer holds; "Wszystko" when none remains.
@@ -47,7 +47,7 @@ protected:
     // Shows the current choice on the bar (the selection of other groups is the subclass's).
     virtual void showSelection();
 
-    int m_severalGroup = 0; // the group where several items combine
+    int m_severalGroup = 0; // the group where several items combine; -1: none
     QStringList m_selectedItems;
     bool m_ignoreSelections = false;
 

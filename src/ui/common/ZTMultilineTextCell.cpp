@@ -4,6 +4,7 @@
 
 #include "platform/ZTLog.h"
 
+#include <QDir>
 #include <QPainter>
 
 ZTMultilineTextCell::ZTMultilineTextCell(const ZTMultilineTextCellDelegate *delegate, QObject *parent)
@@ -41,7 +42,15 @@ QPixmap ZTMultilineTextCell::imageWithMark(const QString &image, const QString &
     const QString key = image + QLatin1Char('+') + mark + QLatin1Char('@') + QString::number(ratio);
     if (const auto found = m_images.constFind(key); found != m_images.cend())
         return *found;
-    QPixmap pixmap = ZTIcons::icon(image).pixmap(QSize(kImageSize, kImageSize), ratio);
+    // A file of the user's (a customer's picture) or one of the program's images.
+    QPixmap pixmap;
+    if (QDir::isAbsolutePath(image)) {
+        pixmap = QPixmap(image).scaled(QSize(kImageSize, kImageSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+    }
+    if (pixmap.isNull())
+        pixmap = ZTIcons::icon(QDir::isAbsolutePath(image) ? QStringLiteral("Customer") : image)
+                     .pixmap(QSize(kImageSize, kImageSize), ratio);
     if (!mark.isEmpty()) {
         QPainter painter(&pixmap);
         const int side = kImageSize / 2;

@@ -30,7 +30,8 @@ public:
     virtual ~ZTMultilineTextCellDelegate() = default;
     virtual int numberOfTextLinesInCell() const = 0;
     virtual ZTTextLine textLineForCellData(const QModelIndex &index, int lineIndex, bool highlighted) const = 0;
-    // The image's name and, drawn over it, the mark's (may be empty).
+    // The image's name (or a picture file's absolute path) and, drawn over it, the mark's (may
+    // be empty).
     virtual QPair<QString, QString> imageForCellData(const QModelIndex &index, bool highlighted) const = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 
 ZTScopeBar::ZTScopeBar(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
@@ -155,7 +156,11 @@ void ZTScopeBar::updatePopupText(int group)
     for (const QAction *choice : m_built.at(group).popup->menu()->actions())
         if (choice->isChecked())
             chosen << choice->text();
-    m_built.at(group).popup->setText(chosen.join(QStringLiteral(", ")));
+    QToolButton *popup = m_built.at(group).popup;
+    popup->setText(chosen.join(QStringLiteral(", ")));
+    // Room for the menu's arrow beside the text, which the style's size leaves out.
+    popup->setMinimumWidth(popup->fontMetrics().horizontalAdvance(popup->text()) +
+                           popup->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, popup) + 16);
 }
 
 bool ZTScopeBar::isSelected(int group, const QString &identifier) const

@@ -8,6 +8,7 @@
 #include "ZTMainLists.h"
 #include "ui/lists/DocumentListViewController.h"
 #include "ui/lists/ZTCustomerAccessoryDocumentList.h"
+#include "ui/registers/ZTCustomerListViewController.h"
 
 #include "app/ZTAppController.h"
 #include "app/ZTNotificationNames.h"
@@ -297,8 +298,11 @@ void ZTAppWindowController::showCustomerList()
     clearForm();
     // Made on first use; its model follows every save, so a list shown again is current.
     if (!m_customerList) {
-        m_customerList = std::make_unique<ZTCustomerListViewController>(*m_app.managedObjectContext());
+        m_customerList = std::make_unique<ZTCustomerListViewController>(*m_app.managedObjectContext(), m_app.settings());
         connectList(m_customerList.get());
+    } else {
+        // Shown again: the months of the scope bar as the documents are now.
+        m_customerList->refreshContentArray();
     }
     setContent(Content::CustomerList, m_customerList->view());
     m_customerList->refreshStatus();

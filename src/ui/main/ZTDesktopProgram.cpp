@@ -4,6 +4,7 @@
 #include "ZTBackupProgressWindow.h"
 #include "ZTFolderSidebarViewController.h"
 #include "ZTMainLists.h"
+#include "ui/registers/ZTCustomerListViewController.h"
 #include "ui/lists/DocumentListViewController.h"
 #include "ui/lists/ZTCustomerAccessoryDocumentList.h"
 #include "ZTMainMenu.h"
