@@ -3,6 +3,8 @@
 #include "ui/form/ZTDocumentFormView.h"
 
 #include "ZTWindowOutput.h"
+#include "ui/common/ZTIcons.h"
+#include "ui/registers/ZTCustomerScopeBarController.h"
 #include "ZTDocumentTypeSheet.h"
 #include "ZTFolderSidebarViewController.h"
 #include "ZTMainLists.h"
@@ -24,7 +26,9 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
@@ -45,7 +49,7 @@ void ZTMainWindow::closeEvent(QCloseEvent *event)
 
 
 ZTAppWindowController::ZTAppWindowController(ZTAppController &app, ZTDocumentActions &actions, QObject *parent)
-    : QObject(parent), m_app(app), m_actions(actions)
+    : QObject(parent), m_app(app), m_actions(actions), m_customerActions(app)
 {
     m_window = new ZTMainWindow;
     m_window->setObjectName(QStringLiteral("MainWindow"));
@@ -300,6 +304,9 @@ void ZTAppWindowController::showCustomerList()
     if (!m_customerList) {
         m_customerList = std::make_unique<ZTCustomerListViewController>(*m_app.managedObjectContext(), m_app.settings());
         connectList(m_customerList.get());
+        setUpCustomerMenu(*m_customerList);
+        connect(m_customerList.get(), &ZTCustomerListViewController::contactsDropped, this,
+                &ZTAppWindowController::importContacts);
     } else {
         // Shown again: the months of the scope bar as the documents are now.
         m_customerList->refreshContentArray();
@@ -654,8 +661,79 @@ void ZTAppWindowController::exportEInvoicesSelected()
     withOutputForSelection(&ZTWindowOutput::exportEInvoices);
 }
 
+void ZTAppWindowController::setUpCustomerMenu(ZTCustomerListViewController &list)
+{
+    QMenu *menu = list.actionMenu();
+    const std::pair<int, QString> kinds[] = {
+        {ZTDocument::kKindInvoice, QStringLiteral("Nowa faktura VAT dla kontrahenta")},
+        {ZTDocument::kKindProForma, QStringLiteral("Nowa faktura pro forma dla kontrahenta")},
+        {ZTDocument::kKindAdvanceInvoice, QStringLiteral("Nowa faktura zaliczkowa dla kontrahenta")},
+        {ZTDocument::kKindBill, QStringLiteral("Nowy rachunek dla kontrahenta")},
+        {ZTDocument::kKindMarginInvoice, QStringLiteral("Nowa faktura VAT marża dla kontrahenta")},
+        {ZTDocument::kKindSimplifiedInvoice, QStringLiteral("Nowa faktura uproszczona dla kontrahenta")},
+    };
+    ZTCustomerListViewController *customers = &list;
+    for (const auto &[kind, title] : kinds) {
+        QAction *action = menu->addAction(title);
+        action->setObjectName(QStringLiteral("issueDocumentOfKind%1ForSelectedCustomer").arg(kind));
+        connect(action, &QAction::triggered, this, [this, customers, kind = kind] {
+            if (ZTCustomer *customer = customers->selectedItem())
+                issueDocumentForCustomer(kind, customer);
+        });
+    }
+    menu->addSeparator();
+    QAction *history = menu->addAction(QStringLiteral("Historia dokumentów kontrahenta"));
+    history->setObjectName(QStringLiteral("showDocumentHistory"));
+    connect(history, &QAction::triggered, this, [this, customers] {
+        if (ZTCustomer *customer = customers->selectedItem())
+            showAccessoryDocumentListForCustomer(customer);
+    });
+    menu->addSeparator();
+    QAction *remove = menu->addAction(ZTIcons::icon(QStringLiteral("Delete")), QStringLiteral("Usuń…"));
+    remove->setObjectName(QStringLiteral("deleteCustomers"));
+    connect(remove, &QAction::triggered, this, &ZTAppWindowController::deleteDocuments);
+    // The commands for one customer only while exactly one is selected.
+    connect(menu, &QMenu::aboutToShow, this, [menu, customers] {
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator() && action->objectName() != QStringLiteral("deleteCustomers"))
+                action->setEnabled(customers->hasSelectedItem());
+    });
+}
+
+void ZTAppWindowController::importContacts(const QList<QByteArray> &texts, const QStringList &files)
+{
+    const ZTCustomerActions::ContactImport imported = m_customerActions.importContacts(texts, files);
+    if (imported.error) {
+        showError(QStringLiteral("Nie można dodać kontrahentów"), imported.error.localizedDescription());
+        return;
+    }
+    if (m_customerList && !imported.customers.isEmpty()) {
+        // Every customer shows, and exactly the new ones are selected.
+        m_customerList->scopeBar()->choose(0, QStringLiteral("allCustomers"), true);
+        m_customerList->searchField()->clear();
+        m_customerList->selectCustomers(imported.customers);
+    }
+    ZTLOG(QStringLiteral("contacts dropped: %1 customers added, %2 cards not read")
+              .arg(imported.customers.size())
+              .arg(imported.problems.size()));
+    if (!imported.problems.isEmpty())
+        showError(imported.customers.isEmpty() ? QStringLiteral("Nie odczytano żadnej karty kontaktu")
+                                               : QStringLiteral("Nie wszystkie karty kontaktów odczytano"),
+                  imported.problems.join(QLatin1Char('\n')));
+}
+
 void ZTAppWindowController::deleteDocuments()
 {
+    if (customerListVisible() && m_customerList) {
+        const QList<ZTCustomer *> customers = m_customerList->selectedCustomers();
+        if (customers.isEmpty())
+            return;
+        ask(ZTCustomerActions::confirmDeleting(customers.size()), [this, customers] {
+            runOutcome([this, customers](const ZTActionAnswers &) { return m_customerActions.deleteCustomers(customers); },
+                       {});
+        });
+        return;
+    }
     const QList<ZTDocument *> documents = selectedDocuments();
     if (documents.isEmpty())
         return;
@@ -793,6 +871,11 @@ bool ZTAppWindowController::mainViewListHasSelectedObject() const
 {
     const MainViewController *list = visibleList();
     return list && list->hasSelectedItem();
+}
+
+bool ZTAppWindowController::listHasSelectedDeletableObjects() const
+{
+    return documentListHasSelectedObjects() || (customerListVisible() && m_customerList && m_customerList->hasSelectedItems());
 }
 
 bool ZTAppWindowController::documentListHasSelectedObjects() const

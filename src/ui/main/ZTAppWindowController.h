@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ZTCustomerActions.h"
 #include "app/ZTDocumentActions.h"
 #include "platform/NotificationCenter.h"
 
@@ -132,7 +133,10 @@ public:
     void printDuplicatesSelected();
     void mailSelected();
     void exportEInvoicesSelected();
+    // Deletes the selection of the list shown (documents or customers), after its question.
     void deleteDocuments();
+    // Customers made of dropped contact cards, selected; unreadable cards are told.
+    void importContacts(const QList<QByteArray> &texts, const QStringList &files);
     void markPaid();
     void markUnpaid();
     void markCanceled();
@@ -153,6 +157,8 @@ public:
     bool mainViewListHasSelectedObjects() const;
     bool mainViewListHasSelectedObject() const;
     bool documentListHasSelectedObjects() const;
+    // What the Delete command deletes: documents or customers.
+    bool listHasSelectedDeletableObjects() const;
     bool documentListHasOneSelectedObject() const;
     bool documentListHasOneSelectedProforma() const;
     bool documentListHasOneSelectedProformaWithoutInvoice() const;
@@ -201,10 +207,13 @@ private:
     // Hands the selected documents to one of the output views' commands (nothing without a
     // selection or the output module).
     void withOutputForSelection(void (ZTWindowOutput::*command)(const QList<ZTDocument *> &));
+    // The customer list's action menu: new documents for the customer, its history, deletion.
+    void setUpCustomerMenu(ZTCustomerListViewController &list);
     void showConversionWarningSheet(const ZTActionQuestion &question, std::function<void()> proceed);
 
     ZTAppController &m_app;
     ZTDocumentActions &m_actions;
+    ZTCustomerActions m_customerActions;
     QPointer<ZTMainWindow> m_window;
     QSplitter *m_split = nullptr;
     QStackedWidget *m_contentPane = nullptr;

@@ -9,7 +9,12 @@
 #include "model/ZTDocumentManager.h"
 #include "platform/ManagedObjectContext.h"
 
+#include <algorithm>
+
+#include <QDropEvent>
+#include <QItemSelection>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QListView>
 
 ZTCustomerListViewController::ZTCustomerListViewController(ManagedObjectContext &context, SettingsStore &settings,
@@ -22,6 +27,9 @@ ZTCustomerListViewController::ZTCustomerListViewController(ManagedObjectContext 
               QStringLiteral("Brak kontrahentów.\nKontrahenci trafiają tu z wystawionych dokumentów."));
     tableView()->setItemDelegate(new ZTMultilineTextCell(this, tableView()));
     tableView()->setAccessibleName(QStringLiteral("Lista kontrahentów"));
+    // Contact cards (vCard files or data) dropped on the list become customers.
+    tableView()->viewport()->setAcceptDrops(true);
+    tableView()->viewport()->installEventFilter(this);
 
     auto *filter = static_cast<ZTCustomerListFilter *>(m_proxy);
     m_scopeBar = new ZTCustomerScopeBarController(settings, *m_documents, *filter, this);
@@ -40,6 +48,90 @@ ZTCustomerListViewController::ZTCustomerListViewController(ManagedObjectContext 
 }
 
 ZTCustomerListViewController::~ZTCustomerListViewController() = default;
+
+namespace {
+
+const QStringList &vCardTypes()
+{
+    static const QStringList types{QStringLiteral("text/vcard"), QStringLiteral("text/x-vcard"),
+                                   QStringLiteral("text/directory")};
+    return types;
+}
+
+// The vCard files among the dropped ones.
+QStringList vCardFiles(const QMimeData &data)
+{
+    QStringList files;
+    for (const QUrl &url : data.urls()) {
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty() && (path.endsWith(QStringLiteral(".vcf"), Qt::CaseInsensitive) ||
+                                path.endsWith(QStringLiteral(".vcard"), Qt::CaseInsensitive)))
+            files << path;
+    }
+    return files;
+}
+
+} // namespace
+
+bool ZTCustomerListViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != tableView()->viewport())
+        return MainViewController::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        const QMimeData *data = drag->mimeData();
+        const bool cards = std::any_of(vCardTypes().cbegin(), vCardTypes().cend(),
+                                       [data](const QString &type) { return data->hasFormat(type); }) ||
+                           !vCardFiles(*data).isEmpty();
+        if (cards) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        QList<QByteArray> texts;
+        for (const QString &type : vCardTypes())
+            if (drop->mimeData()->hasFormat(type)) {
+                texts << drop->mimeData()->data(type);
+                break;
+            }
+        const QStringList files = vCardFiles(*drop->mimeData());
+        if (texts.isEmpty() && files.isEmpty())
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        emit contactsDropped(texts, files);
+        return true;
+    }
+    default:
+        return MainViewController::eventFilter(watched, event);
+    }
+}
+
+void ZTCustomerListViewController::selectCustomers(const QList<ZTCustomer *> &customers)
+{
+    QItemSelection selection;
+    QModelIndex first;
+    for (ZTCustomer *customer : customers) {
+        const QModelIndex index = m_proxy->mapFromSource(m_model->index(m_model->rowOf(customer), 0));
+        if (!index.isValid())
+            continue;
+        selection.select(index, index);
+        if (!first.isValid())
+            first = index;
+    }
+    tableView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (first.isValid()) {
+        tableView()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        tableView()->scrollTo(first);
+    }
+}
 
 const QList<QPair<QString, QString>> &ZTCustomerListViewController::sortOptions()
 {

@@ -32,6 +32,9 @@ public:
     // The list shown again: the scope bar's months anew.
     void refreshContentArray();
 
+    // Makes exactly these customers the selection, the first one in view.
+    void selectCustomers(const QList<ZTCustomer *> &customers);
+
     // The sort keys with their titles.
     static const QList<QPair<QString, QString>> &sortOptions();
 
@@ -39,8 +42,13 @@ public:
     ZTTextLine textLineForCellData(const QModelIndex &index, int lineIndex, bool highlighted) const override;
     QPair<QString, QString> imageForCellData(const QModelIndex &index, bool highlighted) const override;
 
+signals:
+    // Contact cards dropped on the list: vCard texts and the paths of vCard files.
+    void contactsDropped(const QList<QByteArray> &texts, const QStringList &files);
+
 protected:
     void updateSearchFilter(const QString &text) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     ZTCustomer *customerAt(const QModelIndex &proxyIndex) const;
