@@ -25,7 +25,7 @@ QVariant productValue(const ManagedObject &object, int role)
     case ZTProductListModel::LabelsLineRole: return ZTProductListModel::labelsLine(product);
     case ZTProductListModel::PricesLineRole: return ZTProductListModel::pricesLine(product);
     case ZTProductListModel::ImageNameRole:
-        return product.doNotAutocomplete() ? QStringLiteral("ProductTransparent") : QStringLiteral("Product");
+        return product.doNotAutocomplete() ? QStringLiteral("ProductSemiTransparent") : QStringLiteral("Product");
     case ZTProductListModel::LabelTextRole: return product.commaSeparatedLabels();
     default: return {};
     }

@@ -18,7 +18,7 @@ public:
         NameLineRole = Qt::UserRole + 1, // also the display text
         LabelsLineRole,
         PricesLineRole,
-        ImageNameRole, // "Product", or "ProductTransparent" when it is not offered while typing
+        ImageNameRole, // "Product", or "ProductSemiTransparent" when it is not offered while typing
         LabelTextRole  // the stored labels, comma-separated
     };
 

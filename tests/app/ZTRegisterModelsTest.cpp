@@ -142,7 +142,7 @@ TEST_F(ZTRegisterModelsTest, ProductsShowTheirLabelsAndDefaultPrices)
     // Four places when the price has them; a product without a price in the default currency shows zero.
     EXPECT_EQ(utf8(model.index(0, 0).data(ZTProductListModel::PricesLineRole).toString()), utf8(QStringLiteral("Cena jednostkowa netto: 99,99 PLN brutto: 122,9877 PLN")));
     EXPECT_EQ(utf8(model.index(2, 0).data(ZTProductListModel::PricesLineRole).toString()), utf8(QStringLiteral("Cena jednostkowa netto: 0,00 PLN brutto: 0,00 PLN")));
-    EXPECT_EQ(utf8(model.index(2, 0).data(ZTProductListModel::ImageNameRole).toString()), utf8(QStringLiteral("ProductTransparent")));
+    EXPECT_EQ(utf8(model.index(2, 0).data(ZTProductListModel::ImageNameRole).toString()), utf8(QStringLiteral("ProductSemiTransparent")));
     EXPECT_EQ(utf8(model.statusLine({paint, brush}, 3)), utf8(QStringLiteral("Zaznaczono 2 produkty, razem ich wartość netto: 109,99 PLN brutto: 135,2877 PLN vat: 25,2977 PLN")));
     EXPECT_EQ(utf8(model.statusLine({}, 3)), utf8(QStringLiteral("Produktów: 3")));
 

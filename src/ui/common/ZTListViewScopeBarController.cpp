@@ -64,7 +64,7 @@ void ZTListViewScopeBarController::selectedStateChanged(bool selected, const QSt
         const qsizetype itemCount = m_groups.value(group).items.size();
         const bool lastDropped = !selected && m_selectedItems.size() == 1 && m_selectedItems.contains(identifier);
         // "Wszystko" plus every item but this one already chosen: choosing it means everything.
-        const bool wouldBeAll = selected && itemCount == m_selectedItems.size() + 2;
+        const bool wouldBeAll = m_everyItemIsAll && selected && itemCount == m_selectedItems.size() + 2;
         if (identifier.isEmpty() || lastDropped || wouldBeAll) {
             m_selectedItems.clear();
         } else if (selected) {

@@ -48,6 +48,9 @@ protected:
     virtual void showSelection();
 
     int m_severalGroup = 0; // the group where several items combine; -1: none
+    // Whether choosing every item of that group means "Wszystko" (kinds: yes; labels, which
+    // must all match, no).
+    bool m_everyItemIsAll = true;
     QStringList m_selectedItems;
     bool m_ignoreSelections = false;
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -219,6 +220,25 @@ bool MainViewController::selectSourceRow(int sourceRow)
     m_table->setFocus();
     m_table->scrollTo(index);
     return true;
+}
+
+void MainViewController::selectSourceRows(const QList<int> &sourceRows)
+{
+    QItemSelection selection;
+    QModelIndex first;
+    for (int row : sourceRows) {
+        const QModelIndex index = m_proxy->mapFromSource(m_proxy->sourceModel()->index(row, 0));
+        if (!index.isValid())
+            continue;
+        selection.select(index, index);
+        if (!first.isValid())
+            first = index;
+    }
+    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (first.isValid()) {
+        m_table->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        m_table->scrollTo(first);
+    }
 }
 
 void MainViewController::makeSearchFieldFirstResponder()

@@ -50,6 +50,8 @@ public:
     // Makes the source row the only selection, focused and scrolled into view; false when the
     // row is not listed (filtered out).
     bool selectSourceRow(int sourceRow);
+    // Makes exactly the listed ones of these source rows the selection, the first in view.
+    void selectSourceRows(const QList<int> &sourceRows);
 
 signals:
     // The selection or the listed rows changed; the window re-evaluates its commands.

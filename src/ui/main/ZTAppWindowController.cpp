@@ -7,7 +7,7 @@
 #include "ui/registers/ZTCustomerScopeBarController.h"
 #include "ZTDocumentTypeSheet.h"
 #include "ZTFolderSidebarViewController.h"
-#include "ZTMainLists.h"
+#include "ui/registers/ZTProductListViewController.h"
 #include "ui/lists/DocumentListViewController.h"
 #include "ui/lists/ZTCustomerAccessoryDocumentList.h"
 #include "ui/registers/ZTCustomerListViewController.h"
@@ -18,6 +18,7 @@
 #include "model/ZTCustomer.h"
 #include "model/ZTDocument.h"
 #include "model/ZTProduct.h"
+#include "model/ZTProductManager.h"
 #include "model/ZTPurchaser.h"
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
@@ -49,7 +50,7 @@ void ZTMainWindow::closeEvent(QCloseEvent *event)
 
 
 ZTAppWindowController::ZTAppWindowController(ZTAppController &app, ZTDocumentActions &actions, QObject *parent)
-    : QObject(parent), m_app(app), m_actions(actions), m_customerActions(app)
+    : QObject(parent), m_app(app), m_actions(actions), m_customerActions(app), m_productActions(app)
 {
     m_window = new ZTMainWindow;
     m_window->setObjectName(QStringLiteral("MainWindow"));
@@ -319,8 +320,12 @@ void ZTAppWindowController::showProductList()
 {
     clearForm();
     if (!m_productList) {
-        m_productList = std::make_unique<ZTProductListViewController>(*m_app.managedObjectContext());
+        m_productList = std::make_unique<ZTProductListViewController>(*m_app.managedObjectContext(), m_app.settings());
         connectList(m_productList.get());
+        setUpProductMenu(*m_productList);
+    } else {
+        // Shown again: the labels of the catalogue as they are now.
+        m_productList->refreshContentArray();
     }
     setContent(Content::ProductList, m_productList->view());
     m_productList->refreshStatus();
@@ -700,6 +705,74 @@ void ZTAppWindowController::setUpCustomerMenu(ZTCustomerListViewController &list
     });
 }
 
+void ZTAppWindowController::setUpProductMenu(ZTProductListViewController &list)
+{
+    QMenu *menu = list.actionMenu();
+    ZTProductListViewController *products = &list;
+    const std::pair<int, QString> kinds[] = {
+        {ZTDocument::kKindInvoice, QStringLiteral("Nowa faktura VAT z produktami")},
+        {ZTDocument::kKindProForma, QStringLiteral("Nowa faktura pro forma z produktami")},
+        {ZTDocument::kKindAdvanceInvoice, QStringLiteral("Nowa faktura zaliczkowa z produktami")},
+        {ZTDocument::kKindBill, QStringLiteral("Nowy rachunek z produktami")},
+        {ZTDocument::kKindMarginInvoice, QStringLiteral("Nowa faktura VAT marża z produktami")},
+        {ZTDocument::kKindSimplifiedInvoice, QStringLiteral("Nowa faktura uproszczona z produktami")},
+    };
+    for (const auto &[kind, title] : kinds) {
+        QAction *action = menu->addAction(title);
+        action->setObjectName(QStringLiteral("issueDocumentOfKind%1WithSelectedProducts").arg(kind));
+        connect(action, &QAction::triggered, this, [this, products, kind = kind] {
+            const QList<ZTProduct *> chosen = products->selectedProducts();
+            if (!chosen.isEmpty())
+                issueDocumentWithProducts(kind, chosen);
+        });
+    }
+    menu->addSeparator();
+    QMenu *addLabel = menu->addMenu(QStringLiteral("Dodaj etykietę"));
+    addLabel->setObjectName(QStringLiteral("oAddLabelMenu"));
+    QMenu *removeLabel = menu->addMenu(QStringLiteral("Usuń etykietę"));
+    removeLabel->setObjectName(QStringLiteral("oRemoveLabelMenu"));
+    const auto changed = [this, products](const ZTActionOutcome &) {
+        const QList<ZTProduct *> chosen = products->selectedProducts();
+        products->refreshContentArray();
+        products->selectProducts(chosen);
+    };
+    connect(menu, &QMenu::aboutToShow, this, [this, addLabel, removeLabel, products, changed] {
+        // One item per label of the catalogue, as it is now.
+        addLabel->clear();
+        removeLabel->clear();
+        QStringList labels = m_app.productManager().labelsForAllProducts().values();
+        std::sort(labels.begin(), labels.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
+        for (const QString &label : std::as_const(labels)) {
+            for (const bool on : {true, false}) {
+                QAction *item = (on ? addLabel : removeLabel)->addAction(label);
+                connect(item, &QAction::triggered, this, [this, products, label, on, changed] {
+                    const QList<ZTProduct *> chosen = products->selectedProducts();
+                    if (!chosen.isEmpty())
+                        runOutcome([this, chosen, label, on](const ZTActionAnswers &) {
+                            return m_productActions.setLabel(chosen, label, on);
+                        }, changed);
+                });
+            }
+        }
+        addLabel->menuAction()->setEnabled(!labels.isEmpty());
+        removeLabel->menuAction()->setEnabled(!labels.isEmpty());
+    });
+    for (const bool on : {true, false}) {
+        QAction *action = menu->addAction(on ? QStringLiteral("Włącz podpowiadanie") : QStringLiteral("Wyłącz podpowiadanie"));
+        action->setObjectName(on ? QStringLiteral("turnOnProductAutocompletion") : QStringLiteral("turnOffProductAutocompletion"));
+        connect(action, &QAction::triggered, this, [this, products, on, changed] {
+            const QList<ZTProduct *> chosen = products->selectedProducts();
+            if (!chosen.isEmpty())
+                runOutcome([this, chosen, on](const ZTActionAnswers &) { return m_productActions.setAutocompletion(chosen, on); },
+                           changed);
+        });
+    }
+    menu->addSeparator();
+    QAction *remove = menu->addAction(ZTIcons::icon(QStringLiteral("Delete")), QStringLiteral("Usuń…"));
+    remove->setObjectName(QStringLiteral("deleteProducts"));
+    connect(remove, &QAction::triggered, this, &ZTAppWindowController::deleteDocuments);
+}
+
 void ZTAppWindowController::importContacts(const QList<QByteArray> &texts, const QStringList &files)
 {
     const ZTCustomerActions::ContactImport imported = m_customerActions.importContacts(texts, files);
@@ -731,6 +804,16 @@ void ZTAppWindowController::deleteDocuments()
         ask(ZTCustomerActions::confirmDeleting(customers.size()), [this, customers] {
             runOutcome([this, customers](const ZTActionAnswers &) { return m_customerActions.deleteCustomers(customers); },
                        {});
+        });
+        return;
+    }
+    if (productListVisible() && m_productList) {
+        const QList<ZTProduct *> products = m_productList->selectedProducts();
+        if (products.isEmpty())
+            return;
+        ask(ZTProductActions::confirmDeleting(products.size()), [this, products] {
+            runOutcome([this, products](const ZTActionAnswers &) { return m_productActions.deleteProducts(products); },
+                       [this](const ZTActionOutcome &) { m_productList->refreshContentArray(); });
         });
         return;
     }
@@ -875,7 +958,8 @@ bool ZTAppWindowController::mainViewListHasSelectedObject() const
 
 bool ZTAppWindowController::listHasSelectedDeletableObjects() const
 {
-    return documentListHasSelectedObjects() || (customerListVisible() && m_customerList && m_customerList->hasSelectedItems());
+    return documentListHasSelectedObjects() || (customerListVisible() && m_customerList && m_customerList->hasSelectedItems()) ||
+           (productListVisible() && m_productList && m_productList->hasSelectedItems());
 }
 
 bool ZTAppWindowController::documentListHasSelectedObjects() const

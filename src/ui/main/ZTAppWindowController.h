@@ -2,6 +2,7 @@
 
 #include "app/ZTCustomerActions.h"
 #include "app/ZTDocumentActions.h"
+#include "app/ZTProductActions.h"
 #include "platform/NotificationCenter.h"
 
 #include <QDialog>
@@ -209,11 +210,15 @@ private:
     void withOutputForSelection(void (ZTWindowOutput::*command)(const QList<ZTDocument *> &));
     // The customer list's action menu: new documents for the customer, its history, deletion.
     void setUpCustomerMenu(ZTCustomerListViewController &list);
+    // The product list's action menu: new documents with the products, labels, offering them
+    // while typing, deletion.
+    void setUpProductMenu(ZTProductListViewController &list);
     void showConversionWarningSheet(const ZTActionQuestion &question, std::function<void()> proceed);
 
     ZTAppController &m_app;
     ZTDocumentActions &m_actions;
     ZTCustomerActions m_customerActions;
+    ZTProductActions m_productActions;
     QPointer<ZTMainWindow> m_window;
     QSplitter *m_split = nullptr;
     QStackedWidget *m_contentPane = nullptr;

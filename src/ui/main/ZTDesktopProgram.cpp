@@ -3,7 +3,7 @@
 #include "ZTAppWindowController.h"
 #include "ZTBackupProgressWindow.h"
 #include "ZTFolderSidebarViewController.h"
-#include "ZTMainLists.h"
+#include "ui/registers/ZTProductListViewController.h"
 #include "ui/registers/ZTCustomerListViewController.h"
 #include "ui/lists/DocumentListViewController.h"
 #include "ui/lists/ZTCustomerAccessoryDocumentList.h"

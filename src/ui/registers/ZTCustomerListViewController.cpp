@@ -116,21 +116,10 @@ bool ZTCustomerListViewController::eventFilter(QObject *watched, QEvent *event)
 
 void ZTCustomerListViewController::selectCustomers(const QList<ZTCustomer *> &customers)
 {
-    QItemSelection selection;
-    QModelIndex first;
-    for (ZTCustomer *customer : customers) {
-        const QModelIndex index = m_proxy->mapFromSource(m_model->index(m_model->rowOf(customer), 0));
-        if (!index.isValid())
-            continue;
-        selection.select(index, index);
-        if (!first.isValid())
-            first = index;
-    }
-    tableView()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (first.isValid()) {
-        tableView()->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-        tableView()->scrollTo(first);
-    }
+    QList<int> rows;
+    for (ZTCustomer *customer : customers)
+        rows << m_model->rowOf(customer);
+    selectSourceRows(rows);
 }
 
 const QList<QPair<QString, QString>> &ZTCustomerListViewController::sortOptions()

@@ -7,7 +7,7 @@
 #include "ui/main/ZTAppWindowController.h"
 #include "ui/main/ZTDocumentTypeSheet.h"
 #include "ui/main/ZTFolderSidebarViewController.h"
-#include "ui/main/ZTMainLists.h"
+#include "ui/registers/ZTProductListViewController.h"
 #include "ui/registers/ZTCustomerListViewController.h"
 #include "ui/lists/DocumentListViewController.h"
 #include "ui/lists/ZTCustomerAccessoryDocumentList.h"
