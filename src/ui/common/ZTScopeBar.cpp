@@ -1,5 +1,7 @@
 #include "ZTScopeBar.h"
 
+#include "ZTIcons.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -65,6 +67,11 @@ void ZTScopeBar::setGroups(const QList<ZTScopeBarGroup> &groups)
             auto *button = new QToolButton(box);
             button->setObjectName(QStringLiteral("oScope_%1_%2").arg(g).arg(item.identifier));
             button->setText(item.name);
+            if (!item.image.isEmpty()) {
+                button->setIcon(ZTIcons::icon(item.image));
+                button->setIconSize(QSize(16, 16));
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            }
             button->setCheckable(true);
             button->setAutoRaise(true);
             button->setFocusPolicy(Qt::TabFocus);

@@ -20,6 +20,7 @@ struct ZTScopeBarGroup
     {
         QString identifier;
         QString name;
+        QString image = {}; // shown before the name (a label's "Tag"); none by default
     };
 
     QString label;

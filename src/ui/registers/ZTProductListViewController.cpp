@@ -5,6 +5,7 @@
 #include "ui/common/ZTDocumentScopeBarSortViewController.h"
 #include "ui/common/ZTScopeBar.h"
 
+#include "app/ZTNotificationNames.h"
 #include "model/ZTProduct.h"
 #include "model/ZTProductManager.h"
 
@@ -41,6 +42,17 @@ ZTProductListViewController::ZTProductListViewController(ManagedObjectContext &c
     connect(sort, &ZTDocumentScopeBarSortViewController::sortChanged, this,
             [filter](const QString &, bool ascending) { filter->sort(0, ascending ? Qt::AscendingOrder : Qt::DescendingOrder); });
     sort->setListViewController(ZTDocumentScopeBarSortViewController::ListKind::Products, QStringLiteral("name"));
+
+    // Another default currency: the rows and the status line show the prices in it.
+    m_currencyObserver = ScopedObserver(NotificationCenter::defaultCenter(), ZTNotification::ZTCurrencyDidChangeNotification,
+                                        [this](const Notification &) {
+                                            const QList<ZTProduct *> selected = selectedProducts();
+                                            refreshContentArray();
+                                            selectProducts(selected);
+                                            tableView()->viewport()->update();
+                                            if (const QModelIndex current = tableView()->currentIndex(); current.isValid())
+                                                tableView()->scrollTo(current);
+                                        });
 }
 
 void ZTProductListViewController::refreshContentArray()

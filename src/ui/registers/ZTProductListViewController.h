@@ -4,6 +4,7 @@
 #include "ui/main/MainViewController.h"
 
 #include "app/ZTProductListModel.h"
+#include "platform/NotificationCenter.h"
 
 class ManagedObjectContext;
 class SettingsStore;
@@ -41,4 +42,5 @@ private:
     ZTProductListModel *m_model;
     ManagedObjectContext &m_context;
     ZTProductScopeBarController *m_scopeBar = nullptr;
+    ScopedObserver m_currencyObserver;
 };

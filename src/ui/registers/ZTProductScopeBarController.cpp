@@ -14,7 +14,7 @@ void ZTProductScopeBarController::reloadItems(const QStringList &labels)
 {
     QList<ZTScopeBarGroup::Item> items{{QString(), QStringLiteral("Wszystko")}};
     for (const QString &label : labels)
-        items.append({QStringLiteral("*%1*").arg(label), label});
+        items.append({QStringLiteral("*%1*").arg(label), label, QStringLiteral("Tag")});
     m_ignoreSelections = true;
     setGroups({ZTScopeBarGroup{QStringLiteral("Pokaż:"), false, ZTScopeBarGroup::Selection::Several, false, items}});
     keepSelectableItems();

@@ -3,7 +3,9 @@
 // while typing, each saved.
 #include "../main/WindowTestSupport.h"
 
+#include "app/ZTNotificationNames.h"
 #include "model/ZTProduct.h"
+#include "platform/SettingsStore.h"
 #include "ui/common/ZTDocumentScopeBarSortViewController.h"
 #include "ui/main/ZTAppWindowController.h"
 #include "ui/registers/ZTProductListViewController.h"
@@ -70,6 +72,17 @@ TEST_F(ZTProductListViewControllerTest, LabelsCombineAndEverythingComesBack)
     EXPECT_EQ(names(list), (QStringList{QStringLiteral("Transport"), QStringLiteral("Pędzel"), QStringLiteral("Farba")}));
     const QModelIndex first = list.tableView()->model()->index(0, 0);
     EXPECT_EQ(ZTMultilineTextCell::plainText(list.textLineForCellData(first, 1, false)), QStringLiteral("Brak etykiet"));
+    // Labels show their image on the bar.
+    EXPECT_FALSE(bar->buttonFor(0, QStringLiteral("*Remont*"))->icon().isNull());
+
+    // Another default currency: the prices are those of its slot.
+    ZTProduct *transport = list.model()->productAt(list.model()->rowCount() - 1);
+    transport->setSlot(2, QStringLiteral("EUR"), Decimal(50), Decimal::parse(QStringLiteral("61.5")));
+    ASSERT_TRUE(actions->save().done());
+    controller->settings().setValue(QStringLiteral("ZTCurrencyDefaultISO4217"), QStringLiteral("EUR"));
+    NotificationCenter::defaultCenter().post(ZTNotification::ZTCurrencyDidChangeNotification);
+    EXPECT_TRUE(ZTMultilineTextCell::plainText(list.textLineForCellData(first, 2, false)).contains(QStringLiteral("50,00")))
+        << ZTMultilineTextCell::plainText(list.textLineForCellData(first, 2, false)).toStdString();
 }
 
 TEST_F(ZTProductListViewControllerTest, TheMenuLabelsAndStopsOfferingTheSelectedProducts)
