@@ -1,7 +1,7 @@
 #include "ZTAddressBook.h"
 
-#include "app/ZTDocumentListFilter.h"
 #include "platform/SettingsStore.h"
+#include "platform/TextMatcher.h"
 #include "platform/VCardReader.h"
 
 #include <QDir>
@@ -93,10 +93,10 @@ void ZTAddressBook::watch()
 
 QStringList ZTAddressBook::completions(const QString &typed) const
 {
-    const QString start = ZTDocumentListFilter::folded(typed.trimmed());
+    const QString start = typed.trimmed();
     QStringList found;
     for (const QString &address : m_addresses)
-        if (ZTDocumentListFilter::folded(address).startsWith(start))
+        if (TextMatcher::matches(address, start, StringMatch::BeginsWith, MatchCaseInsensitive | MatchDiacriticInsensitive))
             found << address;
     return found;
 }

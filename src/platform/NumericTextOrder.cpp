@@ -37,18 +37,11 @@ bool isDigit(char16_t c)
 
 // Printable ASCII only: no character the collation ignores, contracts or reads as a digit
 // beyond 0-9 (other scripts' digits would join a run of these into one number).
-bool isPlainText(std::string_view text)
+template <class Text>
+bool isPlainText(const Text &text)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e)
-            return false;
-    return true;
-}
-
-bool isPlainText(QStringView text)
-{
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+    for (const auto c : text)
+        if (unit(c) < 0x20 || unit(c) > 0x7e)
             return false;
     return true;
 }

@@ -82,17 +82,23 @@ void ZTMultilineTextCell::paint(QPainter *painter, const QStyleOptionViewItem &o
     const int width = cell.right() - left - kInset;
     const int count = m_delegate->numberOfTextLinesInCell();
     QList<ZTTextLine> lines;
+    QList<QList<QFont>> fonts; // of each line's runs
     QList<int> heights;
     int total = 0;
     const QFont small = smallFont(option.font);
+    const int smallHeight = QFontMetrics(small).height();
     for (int i = 0; i < count; ++i) {
         lines << m_delegate->textLineForCellData(index, i, highlighted);
-        int height = QFontMetrics(small).height();
+        QList<QFont> lineFonts;
+        int height = smallHeight;
         for (const ZTTextRun &run : lines.last().runs) {
             QFont font = run.regularSize ? option.font : small;
             font.setPointSizeF(font.pointSizeF() + run.sizeDelta);
+            font.setBold(run.bold);
             height = qMax(height, QFontMetrics(font).height());
+            lineFonts << font;
         }
+        fonts << lineFonts;
         heights << height;
         total += height + (i > 0 ? kLineGap : 0);
     }
@@ -109,25 +115,21 @@ void ZTMultilineTextCell::paint(QPainter *painter, const QStyleOptionViewItem &o
             group, highlighted ? QPalette::HighlightedText : (line.secondary ? QPalette::PlaceholderText : QPalette::Text));
         painter->setPen(colour);
         // The pieces' widths first: a right-aligned line starts where they end at the right.
-        QList<QFont> fonts;
+        const QList<QFont> &lineFonts = fonts.at(i);
         int natural = 0;
         int ascent = 0;
-        for (const ZTTextRun &run : line.runs) {
-            QFont font = run.regularSize ? option.font : small;
-            font.setPointSizeF(font.pointSizeF() + run.sizeDelta);
-            font.setBold(run.bold);
-            fonts << font;
-            const QFontMetrics metrics(font);
-            natural += metrics.horizontalAdvance(run.text);
+        for (int r = 0; r < line.runs.size(); ++r) {
+            const QFontMetrics metrics(lineFonts.at(r));
+            natural += metrics.horizontalAdvance(line.runs.at(r).text);
             ascent = qMax(ascent, metrics.ascent());
         }
         const int baseline = top + ascent;
         int x = line.rightAligned && natural < width ? left + width - natural : left;
         int room = width;
         for (int r = 0; r < line.runs.size() && room > 0; ++r) {
-            const QFontMetrics metrics(fonts.at(r));
+            const QFontMetrics metrics(lineFonts.at(r));
             const QString text = metrics.elidedText(line.runs.at(r).text, Qt::ElideRight, room);
-            painter->setFont(fonts.at(r));
+            painter->setFont(lineFonts.at(r));
             painter->drawText(QPoint(x, baseline), text);
             const int advance = metrics.horizontalAdvance(text);
             x += advance;

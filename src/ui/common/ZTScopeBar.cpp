@@ -194,16 +194,22 @@ bool ZTScopeBar::isGroupEnabled(int group) const
     return group >= 0 && group < m_built.size() && m_built.at(group).label->isEnabled();
 }
 
+int ZTScopeBar::fixedWidth(const Built &built) const
+{
+    // The separator and the label, which show however the group's choices do.
+    int width = 0;
+    for (QWidget *widget : built.widgets)
+        if (widget != built.buttonBox && widget != built.popup)
+            width += widget->sizeHint().width() + m_layout->spacing();
+    return width;
+}
+
 QSize ZTScopeBar::minimumSizeHint() const
 {
     // Every group folded: the least the bar needs.
     int width = m_accessory ? m_accessory->sizeHint().width() : 0;
-    for (const Built &built : m_built) {
-        for (QWidget *widget : built.widgets)
-            if (widget != built.buttonBox && widget != built.popup)
-                width += widget->sizeHint().width() + m_layout->spacing();
-        width += built.popup->sizeHint().width() + m_layout->spacing();
-    }
+    for (const Built &built : m_built)
+        width += fixedWidth(built) + built.popup->sizeHint().width() + m_layout->spacing();
     return QSize(width, QWidget::minimumSizeHint().height());
 }
 
@@ -222,9 +228,7 @@ void ZTScopeBar::fold()
     QList<int> saving;
     for (int g = 0; g < m_built.size(); ++g) {
         const Built &built = m_built.at(g);
-        for (QWidget *widget : built.widgets)
-            if (widget != built.buttonBox && widget != built.popup)
-                needed += widget->sizeHint().width() + m_layout->spacing();
+        needed += fixedWidth(built);
         const int buttons = built.buttonBox->sizeHint().width();
         const int popup = built.popup->sizeHint().width();
         needed += (m_groups.at(g).menuMode ? popup : buttons) + m_layout->spacing();

@@ -82,6 +82,7 @@ private:
 
     // Folds the groups that do not fit into pop-ups, from the last.
     void fold();
+    int fixedWidth(const Built &built) const;
     void updatePopupText(int group);
 
     QHBoxLayout *m_layout;

@@ -234,12 +234,12 @@ void DocumentListViewController::startFolderTotals()
 
 void DocumentListViewController::open()
 {
-    if (!hasSelectedItem() && openAction() == OpenAction::Edit)
-        return;
-    if (openAction() == OpenAction::Edit)
-        emit editRequested();
-    else if (hasSelectedItems())
+    if (openAction() == OpenAction::Edit) {
+        if (hasSelectedItem())
+            emit editRequested();
+    } else if (hasSelectedItems()) {
         emit previewRequested();
+    }
 }
 
 ZTDocument *DocumentListViewController::documentAt(const QModelIndex &proxyIndex) const

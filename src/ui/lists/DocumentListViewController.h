@@ -14,13 +14,10 @@
 
 class ManagedObjectContext;
 class QAction;
-class QThread;
 class QTimer;
 class SettingsStore;
-class ZTCustomer;
 class ZTDocument;
 class ZTDocumentScopeBarController;
-class ZTMultilineTextCell;
 struct ZTTreeNode;
 
 // The documents of one sidebar folder: three-line rows with the kind's image and a mark for paid,

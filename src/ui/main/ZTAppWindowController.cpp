@@ -18,7 +18,6 @@
 #include "model/ZTCustomer.h"
 #include "model/ZTDocument.h"
 #include "model/ZTProduct.h"
-#include "model/ZTProductManager.h"
 #include "model/ZTPurchaser.h"
 #include "platform/SettingsStore.h"
 #include "platform/ZTLog.h"
@@ -740,9 +739,8 @@ void ZTAppWindowController::setUpProductMenu(ZTProductListViewController &list)
         // One item per label of the catalogue, as it is now.
         addLabel->clear();
         removeLabel->clear();
-        QStringList labels = m_app.productManager().labelsForAllProducts().values();
-        std::sort(labels.begin(), labels.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-        for (const QString &label : std::as_const(labels)) {
+        const QStringList labels = products->catalogueLabels();
+        for (const QString &label : labels) {
             for (const bool on : {true, false}) {
                 QAction *item = (on ? addLabel : removeLabel)->addAction(label);
                 connect(item, &QAction::triggered, this, [this, products, label, on, changed] {
@@ -954,12 +952,6 @@ bool ZTAppWindowController::mainViewListHasSelectedObject() const
 {
     const MainViewController *list = visibleList();
     return list && list->hasSelectedItem();
-}
-
-bool ZTAppWindowController::listHasSelectedDeletableObjects() const
-{
-    return documentListHasSelectedObjects() || (customerListVisible() && m_customerList && m_customerList->hasSelectedItems()) ||
-           (productListVisible() && m_productList && m_productList->hasSelectedItems());
 }
 
 bool ZTAppWindowController::documentListHasSelectedObjects() const

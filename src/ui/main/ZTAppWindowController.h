@@ -158,8 +158,6 @@ public:
     bool mainViewListHasSelectedObjects() const;
     bool mainViewListHasSelectedObject() const;
     bool documentListHasSelectedObjects() const;
-    // What the Delete command deletes: documents or customers.
-    bool listHasSelectedDeletableObjects() const;
     bool documentListHasOneSelectedObject() const;
     bool documentListHasOneSelectedProforma() const;
     bool documentListHasOneSelectedProformaWithoutInvoice() const;

@@ -84,7 +84,7 @@ ZTMainMenu::ZTMainMenu(ZTAppWindowController &window, ZTProgramCommands commands
         [w] { return !w->documentFormVisible() && w->content() != ZTAppWindowController::Content::None; },
         QKeySequence(Qt::CTRL | Qt::Key_F));
     QAction *remove = add(edit, QStringLiteral("deleteDocuments"), QStringLiteral("Usuń…"), [w] { w->deleteDocuments(); },
-                          [w] { return w->listHasSelectedDeletableObjects(); }, QKeySequence(Qt::Key_Delete));
+                          [w] { return w->mainViewListHasSelectedObjects(); }, QKeySequence(Qt::Key_Delete));
     remove->setIcon(ZTIcons::icon(QStringLiteral("Delete")));
     edit->addSeparator();
     QAction *prefs = add(edit, QStringLiteral("showPreferences"), QStringLiteral("Preferencje…"),

@@ -55,11 +55,16 @@ ZTProductListViewController::ZTProductListViewController(ManagedObjectContext &c
                                         });
 }
 
-void ZTProductListViewController::refreshContentArray()
+QStringList ZTProductListViewController::catalogueLabels() const
 {
     QStringList labels = ZTProductManager([c = &m_context] { return c; }).labelsForAllProducts().values();
     std::sort(labels.begin(), labels.end(), [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-    m_scopeBar->reloadItems(labels);
+    return labels;
+}
+
+void ZTProductListViewController::refreshContentArray()
+{
+    m_scopeBar->reloadItems(catalogueLabels());
     refreshStatus();
 }
 

@@ -28,6 +28,8 @@ public:
     QList<QWidget *> tabChain() const override;
     // The labels of the catalogue as they are now, on the scope bar.
     void refreshContentArray();
+    // Every label of the catalogue, in alphabetical order.
+    QStringList catalogueLabels() const;
     // Makes exactly these products the selection.
     void selectProducts(const QList<ZTProduct *> &products);
 

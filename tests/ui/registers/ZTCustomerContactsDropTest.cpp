@@ -100,7 +100,7 @@ TEST_F(ZTCustomerContactsDropTest, DeletingCustomersAsksFirstAndKeepsTheirDocume
     ZTCustomerListViewController *list = w.customerList();
     ASSERT_EQ(list->model()->rowCount(), 1);
     list->selectSourceRow(0);
-    EXPECT_TRUE(w.listHasSelectedDeletableObjects());
+    EXPECT_TRUE(w.mainViewListHasSelectedObjects());
     w.deleteDocuments();
     QMessageBox *question = w.openQuestion();
     ASSERT_NE(question, nullptr);
